@@ -1,0 +1,74 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace florimo::app {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string HelpText() {
+    return R"(florimo - a nature sandbox: shape the land, plant forests, watch animals move in.
+
+Usage: florimo [options]
+
+  --help             show this text and exit
+  --headless         run without a window or sound (null backends); the only mode for now
+  --frames N         run N frames, then exit with status 0
+  --seed N           seed of the random stream, for a reproducible world
+  --fixed-step S     advance the clock by S seconds each frame (tests, reproducible demos)
+  --content DIR      read the game's data assets from DIR
+)";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    auto& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                r.errors.push_back(a + " needs " + what);
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (auto* v = value("a frame count"); v && (!ParseNumber(*v, o.frames) || o.frames < 0))
+                r.errors.push_back("--frames: '" + *v + "' is not a frame count");
+        } else if (a == "--seed") {
+            unsigned s = 0;
+            if (auto* v = value("a number")) {
+                if (ParseNumber(*v, s))
+                    o.seed = s;
+                else
+                    r.errors.push_back("--seed: '" + *v + "' is not a number");
+            }
+        } else if (a == "--fixed-step") {
+            if (auto* v = value("seconds")) {
+                float s = 0;
+                if (ParseNumber(*v, s) && std::isfinite(s) && s > 0 && s <= 1)
+                    o.fixedStep = s;
+                else
+                    r.errors.push_back("--fixed-step: '" + *v + "' is not a step in (0, 1] seconds");
+            }
+        } else if (a == "--content") {
+            if (auto* v = value("a folder")) o.contentDir = *v;
+        } else {
+            r.errors.push_back("unknown option '" + a + "'");
+        }
+    }
+    return r;
+}
+
+}  // namespace florimo::app

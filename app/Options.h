@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the florimo executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace florimo::app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int frames = -1;                 // run this many frames, then exit 0; -1 runs until quit
+    std::optional<unsigned> seed;    // random seed; a time-based one when absent
+    std::optional<float> fixedStep;  // seconds each frame advances the clock by
+    std::string contentDir;          // where the JSON assets are; the build's content/ folder by default
+};
+
+struct ParseResult {
+    Options options;
+    std::vector<std::string> errors;  // one line per bad argument
+};
+
+[[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args);
+[[nodiscard]] std::string HelpText();
+
+}  // namespace florimo::app

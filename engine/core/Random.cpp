@@ -1,0 +1,47 @@
+#include "engine/core/Random.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+uint32_t seedValue = 5489u;
+std::mt19937& Engine() {
+    static std::mt19937 gen(seedValue);
+    return gen;
+}
+// 24 random bits mapped onto [0, 1] with both ends reachable.
+float Unit() { return static_cast<float>(Engine()() >> 8) / static_cast<float>(0xFFFFFF); }
+}  // namespace
+
+void Random::InitState(uint32_t seed) {
+    seedValue = seed;
+    Engine().seed(seed);
+}
+uint32_t Random::Seed() { return seedValue; }
+float Random::Value() { return Unit(); }
+float Random::Range(float a, float b) { return a + (b - a) * Unit(); }
+int Random::Range(int a, int b) {
+    if (b <= a) return a;
+    uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
+    return a + static_cast<int>(std::uniform_int_distribution<uint32_t>(0, span - 1)(Engine()));
+}
+Vector2 Random::InsideUnitCircle() {
+    float r = std::sqrt(Unit());
+    float a = Unit() * 2.0f * Mathf::PI;
+    return {r * std::cos(a), r * std::sin(a)};
+}
+Vector3 Random::OnUnitSphere() {
+    float z = Range(-1.0f, 1.0f);
+    float a = Unit() * 2.0f * Mathf::PI;
+    float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(a), r * std::sin(a), z};
+}
+Vector3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Unit()); }
+Quaternion Random::Rotation() {
+    // Uniform over rotations (Shoemake).
+    float u1 = Unit(), u2 = Unit() * 2.0f * Mathf::PI, u3 = Unit() * 2.0f * Mathf::PI;
+    float a = std::sqrt(1 - u1), b = std::sqrt(u1);
+    return glm::normalize(Quaternion(a * std::cos(u2), a * std::sin(u2), b * std::sin(u3), b * std::cos(u3)));
+}
+
+}  // namespace engine

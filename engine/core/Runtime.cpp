@@ -1,0 +1,101 @@
+#include "engine/core/Runtime.h"
+
+#include <cassert>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+Runtime* current = nullptr;
+using Clock = std::chrono::steady_clock;
+Clock::time_point startedAt;
+}  // namespace
+
+Runtime::Runtime() : scenes(std::make_unique<SceneManager>()) {
+    assert(!current && "only one Runtime at a time");
+    current = this;
+    Time::Reset();
+    startedAt = Clock::now();
+}
+
+Runtime::~Runtime() {
+    // Scenes go first: their components stop sequences on the way out.
+    scenes.reset();
+    sequences.Clear();
+    current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    assert(current && "no Runtime exists");
+    return *current;
+}
+bool Runtime::Exists() { return current != nullptr; }
+
+int Runtime::AddHook(FramePhase phase, std::function<void()> fn) {
+    int id = nextHookId++;
+    hooks.push_back({id, phase, std::move(fn)});
+    return id;
+}
+void Runtime::RemoveHook(int id) {
+    std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Runtime::RunHooks(FramePhase phase) {
+    std::vector<std::function<void()>> list;
+    for (auto& h : hooks)
+        if (h.phase == phase) list.push_back(h.fn);
+    for (auto& fn : list) fn();
+}
+
+void Runtime::Step(float unscaledDelta) {
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = unscaledDelta;
+    Time::deltaTime = std::min(unscaledDelta, Time::maximumDeltaTime) * Time::timeScale;
+    Time::unscaledTime += unscaledDelta;
+    Time::time += Time::deltaTime;
+    Time::realtimeSinceStartup = std::chrono::duration<float>(Clock::now() - startedAt).count();
+
+    Scene& scene = scenes->ActiveScene();
+    RunHooks(FramePhase::Input);
+    scene.StartPending();
+
+    fixedAccumulator += Time::deltaTime;
+    int steps = 0;
+    while (fixedAccumulator >= Time::fixedDeltaTime && Time::fixedDeltaTime > 0 && steps < 10) {
+        fixedAccumulator -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        float dt = Time::deltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        scene.FixedUpdate();
+        Time::deltaTime = dt;
+        Time::inFixedTimeStep = false;
+        ++steps;
+    }
+    if (steps == 10) fixedAccumulator = 0;
+
+    scene.Update();
+    sequences.ResumeAfterUpdate();
+    RunHooks(FramePhase::AfterUpdate);
+    scene.LateUpdate();
+    RunHooks(FramePhase::Render);
+    sequences.ResumeEndOfFrame();
+    scene.ProcessDestroyed();
+    scenes->EndOfFrame();
+    RunHooks(FramePhase::EndOfFrame);
+}
+
+void Runtime::RunFrames(int count, float step) {
+    for (int i = 0; i < count && !quitRequested; ++i) Step(step);
+}
+
+void Runtime::SetApplicationPaused(bool value) {
+    if (paused == value) return;
+    paused = value;
+    scenes->ActiveScene().ApplicationPause(value);
+}
+
+}  // namespace engine
