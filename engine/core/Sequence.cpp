@@ -8,6 +8,10 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+// Frame times summed in single precision drift by a few ulps; a wait of 0.1 s is due after five 0.02 s frames.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
@@ -136,8 +140,8 @@ void SequenceRunner::ResumeAfterUpdate() {
         bool ready = false;
         switch (p.wait) {
             case Sequence::WaitKind::NextFrame: ready = true; break;
-            case Sequence::WaitKind::Seconds: ready = Time::time >= p.waitUntil; break;
-            case Sequence::WaitKind::RealSeconds: ready = Time::unscaledTime >= p.waitUntil; break;
+            case Sequence::WaitKind::Seconds: ready = Time::time >= p.waitUntil - kTimeSlack; break;
+            case Sequence::WaitKind::RealSeconds: ready = Time::unscaledTime >= p.waitUntil - kTimeSlack; break;
             case Sequence::WaitKind::Until: ready = !p.condition || p.condition(); break;
             default: break;
         }
