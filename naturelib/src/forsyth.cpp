@@ -1,0 +1,138 @@
+// Vertex cache optimisation after Tom Forsyth's "Linear-Speed Vertex Cache Optimisation":
+// greedily emit the triangle with the best score, where a vertex scores by its position in a
+// simulated LRU cache and by how few triangles still need it.
+#include "forsyth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace naturelib {
+
+namespace {
+constexpr int kMaxCache = 64;
+constexpr int kMaxValence = 64;
+constexpr float kCacheDecayPower = 1.5f;
+constexpr float kLastTriScore = 0.75f;
+constexpr float kValenceBoostScale = 2.0f;
+constexpr float kValenceBoostPower = 0.5f;
+} // namespace
+
+void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, int cacheSize) {
+    if (triangleCount <= 1) return;
+    cacheSize = std::clamp(cacheSize, 4, kMaxCache);
+
+    float cacheScore[kMaxCache + 3];
+    for (int p = 0; p < kMaxCache + 3; ++p) {
+        if (p < 3) cacheScore[p] = kLastTriScore;
+        else if (p < cacheSize)
+            cacheScore[p] = std::pow(1.0f - float(p - 3) / float(cacheSize - 3), kCacheDecayPower);
+        else cacheScore[p] = 0;
+    }
+    float valenceScore[kMaxValence + 1];
+    valenceScore[0] = 0;
+    for (int v = 1; v <= kMaxValence; ++v)
+        valenceScore[v] = kValenceBoostScale * std::pow(float(v), -kValenceBoostPower);
+
+    // Vertex -> triangles (CSR); the live triangles of a vertex are kept at the front.
+    std::vector<int32_t> offset(size_t(vertexCount) + 1, 0);
+    const int indexCount = triangleCount * 3;
+    for (int k = 0; k < indexCount; ++k) ++offset[size_t(indices[k]) + 1];
+    for (int v = 0; v < vertexCount; ++v) offset[size_t(v) + 1] += offset[size_t(v)];
+    std::vector<int32_t> adjacency(static_cast<size_t>(indexCount));
+    std::vector<int32_t> live(size_t(vertexCount), 0);
+    for (int t = 0; t < triangleCount; ++t)
+        for (int c = 0; c < 3; ++c) {
+            const int v = indices[t * 3 + c];
+            adjacency[size_t(offset[size_t(v)] + live[size_t(v)]++)] = t;
+        }
+
+    std::vector<int8_t> cachePos(size_t(vertexCount), -1);
+    std::vector<float> vertexScore(static_cast<size_t>(vertexCount));
+    auto score = [&](int v) {
+        const int n = live[size_t(v)];
+        if (n == 0) return -1.0f;
+        const int p = cachePos[size_t(v)];
+        return (p >= 0 ? cacheScore[p] : 0.0f) + valenceScore[std::min(n, kMaxValence)];
+    };
+    for (int v = 0; v < vertexCount; ++v) vertexScore[size_t(v)] = score(v);
+
+    std::vector<float> triScore(static_cast<size_t>(triangleCount));
+    std::vector<uint8_t> emitted(size_t(triangleCount), 0);
+    int best = 0;
+    for (int t = 0; t < triangleCount; ++t) {
+        const int32_t* tri = indices + t * 3;
+        triScore[size_t(t)] = vertexScore[size_t(tri[0])] + vertexScore[size_t(tri[1])] +
+                              vertexScore[size_t(tri[2])];
+        if (triScore[size_t(t)] > triScore[size_t(best)]) best = t;
+    }
+
+    std::vector<int32_t> out(static_cast<size_t>(indexCount));
+    int cache[kMaxCache + 3];
+    int cacheCount = 0;
+    int scan = 0; // next triangle in input order for dead ends
+
+    for (int emittedCount = 0; emittedCount < triangleCount; ++emittedCount) {
+        if (best < 0) {
+            while (emitted[size_t(scan)]) ++scan;
+            best = scan;
+        }
+        const int32_t* tri = indices + best * 3;
+        std::copy(tri, tri + 3, out.begin() + emittedCount * 3);
+        emitted[size_t(best)] = 1;
+
+        // Drop the triangle from its vertices' live lists.
+        for (int c = 0; c < 3; ++c) {
+            const int v = tri[c];
+            int32_t* begin = adjacency.data() + offset[size_t(v)];
+            int32_t& n = live[size_t(v)];
+            for (int q = 0; q < n; ++q)
+                if (begin[q] == best) {
+                    begin[q] = begin[n - 1];
+                    --n;
+                    break;
+                }
+        }
+
+        // New cache: the triangle's vertices first, then the old order without them.
+        int next[kMaxCache + 3];
+        int nextCount = 0;
+        for (int c = 0; c < 3; ++c) next[nextCount++] = tri[c];
+        for (int q = 0; q < cacheCount; ++q) {
+            const int v = cache[q];
+            if (v != tri[0] && v != tri[1] && v != tri[2]) next[nextCount++] = v;
+        }
+        for (int q = 0; q < nextCount; ++q) cachePos[size_t(next[q])] = int8_t(q < cacheSize ? q : -1);
+
+        // Rescore touched vertices (evicted ones included) and their live triangles, then pick
+        // the best triangle among those of vertices still in the cache.
+        for (int q = 0; q < nextCount; ++q) {
+            const int v = next[q];
+            const float s = score(v);
+            const float delta = s - vertexScore[size_t(v)];
+            vertexScore[size_t(v)] = s;
+            const int32_t* adj = adjacency.data() + offset[size_t(v)];
+            const int n = live[size_t(v)];
+            for (int a = 0; a < n; ++a) triScore[size_t(adj[a])] += delta;
+        }
+        best = -1;
+        float bestScore = -1;
+        for (int q = 0; q < std::min(nextCount, cacheSize); ++q) {
+            const int v = next[q];
+            const int32_t* adj = adjacency.data() + offset[size_t(v)];
+            const int n = live[size_t(v)];
+            for (int a = 0; a < n; ++a) {
+                const int t = adj[a];
+                if (triScore[size_t(t)] > bestScore) {
+                    bestScore = triScore[size_t(t)];
+                    best = t;
+                }
+            }
+        }
+        cacheCount = std::min(nextCount, cacheSize);
+        std::copy(next, next + cacheCount, cache);
+    }
+    std::copy(out.begin(), out.end(), indices);
+}
+
+} // namespace naturelib

@@ -1,0 +1,96 @@
+// The height field: heights at the cell corners of the whole map plus one height at every cell
+// centre. The surface is the 4-triangle fan of each cell around its centre, exactly what the
+// ground meshes draw, so every query here answers for the drawn surface.
+#pragma once
+
+#include "naturelib.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace naturelib {
+
+struct Vec3d {
+    double x, y, z;
+};
+
+class Terrain {
+public:
+    // config must be validated; builds the initial relief.
+    Terrain(const NlMapConfig& config, uint32_t seed);
+
+    [[nodiscard]] const NlMapConfig& Config() const { return config_; }
+    [[nodiscard]] int Cells() const { return cells_; }          // cells per map side
+    [[nodiscard]] float CellSize() const { return cellSize_; }
+    [[nodiscard]] float SegmentSide() const { return segmentSide_; }
+    [[nodiscard]] int SegmentCount() const { return config_.segments * config_.segments; }
+
+    // --- Samples ---
+    // Corner (i, j), 0 <= i, j <= Cells(); centre (i, j), 0 <= i, j < Cells().
+    [[nodiscard]] float Corner(int i, int j) const { return heights_[i + j * (cells_ + 1)]; }
+    [[nodiscard]] float Centre(int i, int j) const { return heights_[centreBase_ + i + j * cells_]; }
+    [[nodiscard]] float CornerX(int i) const { return float(i) * cellSize_; }
+    [[nodiscard]] NlVec3 CornerNormal(int i, int j) const;
+    [[nodiscard]] NlVec3 CentreNormal(int i, int j) const;
+
+    // --- Queries (x, z already finite) ---
+    [[nodiscard]] float Height(float x, float z) const;
+    // Height and the unit normal of the triangle under (x, z).
+    float HeightAndNormal(float x, float z, NlVec3* normal) const;
+    // t of the first ground contact of origin + t * dir, t >= 0, or -1.
+    [[nodiscard]] double Raycast(const Vec3d& origin, const Vec3d& dir) const;
+
+    [[nodiscard]] int SegmentOf(float x, float z) const;
+
+    // --- Sculpting ---
+    // Changes the ground; returns the changed segments (ascending, unique) in `changed`.
+    void Raise(float x, float z, float radius, float strength, float smooth, float resistance,
+               std::vector<int32_t>& changed);
+
+    [[nodiscard]] float SegmentMinY(int segment) const { return segMin_[segment]; }
+    [[nodiscard]] float SegmentMaxY(int segment) const { return segMax_[segment]; }
+    [[nodiscard]] float MinY() const;
+    [[nodiscard]] float MaxY() const;
+
+    // Every mesh-connected pair of samples differs by at most maxDiff (+ a rounding tolerance).
+    [[nodiscard]] bool CheckMaxDiff(float tolerance) const;
+    [[nodiscard]] int SampleCount() const { return int(heights_.size()); }
+
+private:
+    [[nodiscard]] int CornerIndex(int i, int j) const { return i + j * (cells_ + 1); }
+    [[nodiscard]] int CentreIndex(int i, int j) const { return centreBase_ + i + j * cells_; }
+    // Mesh neighbours of sample s (corners: 4 corners + up to 4 centres; centres: 4 corners).
+    int Neighbours(int s, int out[8]) const;
+    void SamplePosition(int s, float& x, float& z) const;
+
+    void GenerateRelief(uint32_t seed);
+    // Enforces maxDiff starting from the samples in `work`; lowerOnly chooses the direction
+    // in which violations are resolved (lower the high side, or raise the low side).
+    void EnforceMaxDiff(std::vector<int>& work, bool lowerHigh);
+    void RecomputeSegmentBounds(int segment);
+    void Touch(int s); // remembers the old height of s for change detection
+
+    NlMapConfig config_;
+    int cells_ = 0;
+    int centreBase_ = 0;
+    float cellSize_ = 0;
+    float invCell_ = 0;
+    float segmentSide_ = 0;
+    float maxDiff_ = 0; // <= 0: unlimited
+    std::vector<float> heights_;
+    std::vector<float> segMin_, segMax_;
+
+    // Scratch reused by every dab (no allocation in steady state).
+    std::vector<int> brushed_;
+    std::vector<float> weights_;
+    std::vector<float> newHeights_;
+    std::vector<int> work_;
+    std::vector<uint32_t> touchStamp_;
+    std::vector<int> touched_;
+    std::vector<float> oldHeights_;
+    std::vector<uint32_t> inWork_;
+    std::vector<uint32_t> segStamp_;
+    uint32_t stamp_ = 0;
+};
+
+} // namespace naturelib
