@@ -272,7 +272,7 @@ void Terrain::GenerateRelief(uint32_t seed) {
         offX[o] = double(SplitMix64(state) % 25600) / 100.0;
         offZ[o] = double(SplitMix64(state) % 25600) / 100.0;
     }
-    double maxAbs = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     for (size_t s = 0; s < heights_.size(); ++s) {
         float x, z;
         SamplePosition(int(s), x, z);
@@ -286,12 +286,16 @@ void Terrain::GenerateRelief(uint32_t seed) {
         }
         const double v = norm > 0 ? sum / norm : 0;
         heights_[s] = float(v);
-        maxAbs = std::max(maxAbs, std::fabs(v));
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
     }
-    // Normalise so the relief always spans its full amplitude, whatever the noise statistics.
-    const double scale = maxAbs > 1e-9 ? 1.0 / maxAbs : 0.0;
+    // Stretch the noise over the full relief range, so every map has some water and some high
+    // ground whatever the noise statistics: lowest point waterLevel - 0.75 * amplitude, highest
+    // waterLevel + 1.25 * amplitude.
+    const double span = highest - lowest;
     for (float& h : heights_) {
-        const double v = k.waterLevel + double(k.randMaxFactor) * (0.25 + h * scale);
+        const double unit = span > 1e-12 ? (h - lowest) / span : 0.375;
+        const double v = k.waterLevel + double(k.randMaxFactor) * (2.0 * unit - 0.75);
         h = std::clamp(float(v), k.minY, k.maxY);
     }
     if (maxDiff_ > 0) {
