@@ -10,6 +10,8 @@ namespace engine {
 void Transform::MarkDirty() {
     dirty = true;
     hasChanged = true;
+    ++worldVersion;
+    ++anyWorldVersion;
     for (Transform* c : children) c->MarkDirty();
 }
 

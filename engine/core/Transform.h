@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a GameObject, relative to its parent, with cached world matrices.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     // Set on every change of the local or a parent's pose; cleared by its reader.
     bool hasChanged = true;
 
+    // Counters that grow on every change of the world pose, never cleared, so several caches (physics
+    // bounds, ...) can tell whether they are stale: this transform's, and one over all transforms.
+    [[nodiscard]] uint64_t WorldVersion() const { return worldVersion; }
+    [[nodiscard]] static uint64_t AnyWorldVersion() { return anyWorldVersion; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -88,6 +94,8 @@ private:
     std::vector<Transform*> children;
     mutable Matrix4x4 world{1};
     mutable bool dirty = true;
+    uint64_t worldVersion = 1;
+    static inline uint64_t anyWorldVersion = 1;
 };
 
 }  // namespace engine
