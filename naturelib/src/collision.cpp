@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cells.h"
+
 namespace naturelib {
 
 namespace {
@@ -27,8 +29,8 @@ CollisionIndex::CollisionIndex(float size, uint64_t& serial) : serial_(serial), 
 }
 
 int CollisionIndex::CellOf(float x, float y) const {
-    const int i = std::clamp(int(std::floor(x * invCell_)), 0, grid_ - 1);
-    const int j = std::clamp(int(std::floor(y * invCell_)), 0, grid_ - 1);
+    const int i = ClampedFloor(double(x * invCell_), 0, grid_ - 1);
+    const int j = ClampedFloor(double(y * invCell_), 0, grid_ - 1);
     return j * grid_ + i;
 }
 
@@ -126,10 +128,10 @@ bool CollisionIndex::ScanCircle(float x, float y, float r, Visit&& visit) const 
     for (const Entry& e : large_)
         if (visit(e)) return true;
     const float reach = r + maxSmallRadius_;
-    const int i0 = std::clamp(int(std::floor((x - reach) * invCell_)), 0, grid_ - 1);
-    const int i1 = std::clamp(int(std::floor((x + reach) * invCell_)), 0, grid_ - 1);
-    const int j0 = std::clamp(int(std::floor((y - reach) * invCell_)), 0, grid_ - 1);
-    const int j1 = std::clamp(int(std::floor((y + reach) * invCell_)), 0, grid_ - 1);
+    const int i0 = ClampedFloor(double((x - reach) * invCell_), 0, grid_ - 1);
+    const int i1 = ClampedFloor(double((x + reach) * invCell_), 0, grid_ - 1);
+    const int j0 = ClampedFloor(double((y - reach) * invCell_), 0, grid_ - 1);
+    const int j1 = ClampedFloor(double((y + reach) * invCell_), 0, grid_ - 1);
     for (int j = j0; j <= j1; ++j) {
         const std::vector<Entry>* row = &cells_[size_t(j) * grid_];
         for (int i = i0; i <= i1; ++i)
@@ -163,8 +165,8 @@ bool CollisionIndex::ScanSwept(float sx, float sy, float ex, float ey, float r,
     for (const Entry& e : large_)
         if (visit(e)) return true;
     const float reach = r + maxSmallRadius_;
-    const int j0 = std::clamp(int(std::floor((std::min(sy, ey) - reach) * invCell_)), 0, grid_ - 1);
-    const int j1 = std::clamp(int(std::floor((std::max(sy, ey) + reach) * invCell_)), 0, grid_ - 1);
+    const int j0 = ClampedFloor(double((std::min(sy, ey) - reach) * invCell_), 0, grid_ - 1);
+    const int j1 = ClampedFloor(double((std::max(sy, ey) + reach) * invCell_), 0, grid_ - 1);
     const float dy = ey - sy, dx = ex - sx;
     for (int j = j0; j <= j1; ++j) {
         // x-range of the swept band within this row (widened by the reach).
@@ -177,8 +179,8 @@ bool CollisionIndex::ScanSwept(float sx, float sy, float ex, float ey, float r,
             lo = std::min(xa, xb);
             hi = std::max(xa, xb);
         }
-        const int i0 = std::clamp(int(std::floor((lo - reach) * invCell_)), 0, grid_ - 1);
-        const int i1 = std::clamp(int(std::floor((hi + reach) * invCell_)), 0, grid_ - 1);
+        const int i0 = ClampedFloor(double((lo - reach) * invCell_), 0, grid_ - 1);
+        const int i1 = ClampedFloor(double((hi + reach) * invCell_), 0, grid_ - 1);
         const std::vector<Entry>* row = &cells_[size_t(j) * grid_];
         for (int i = i0; i <= i1; ++i)
             for (const Entry& e : row[i])

@@ -20,6 +20,23 @@ constexpr float kValenceBoostPower = 0.5f;
 
 void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, int cacheSize) {
     if (triangleCount <= 1) return;
+    // Per-vertex state is sized by the vertices actually used: a huge vertexCount or a few
+    // far-apart indices must not cost memory. Sparse indices are renumbered densely first.
+    const int indexCount0 = triangleCount * 3;
+    int32_t maxIndex = 0;
+    for (int k = 0; k < indexCount0; ++k) maxIndex = std::max(maxIndex, indices[k]);
+    if (int64_t(maxIndex) + 1 > int64_t(indexCount0) * 2 + 64) {
+        std::vector<int32_t> used(indices, indices + indexCount0);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+        std::vector<int32_t> dense(static_cast<size_t>(indexCount0));
+        for (int k = 0; k < indexCount0; ++k)
+            dense[size_t(k)] = int32_t(std::lower_bound(used.begin(), used.end(), indices[k]) - used.begin());
+        OptimizeVertexCache(dense.data(), triangleCount, int(used.size()), cacheSize);
+        for (int k = 0; k < indexCount0; ++k) indices[k] = used[size_t(dense[size_t(k)])];
+        return;
+    }
+    vertexCount = std::min(vertexCount, maxIndex + 1);
     cacheSize = std::clamp(cacheSize, 4, kMaxCache);
 
     float cacheScore[kMaxCache + 3];

@@ -1,5 +1,6 @@
 #include "terrain.h"
 
+#include "cells.h"
 #include "noise.h"
 
 #include <algorithm>
@@ -166,8 +167,8 @@ float Terrain::HeightAndNormal(float x, float z, NlVec3* normal) const {
 int Terrain::SegmentOf(float x, float z) const {
     const int s = config_.segments;
     const float inv = float(s) / config_.size;
-    const int col = std::clamp(int(std::floor(std::clamp(x, 0.0f, config_.size) * inv)), 0, s - 1);
-    const int row = std::clamp(int(std::floor(std::clamp(z, 0.0f, config_.size) * inv)), 0, s - 1);
+    const int col = ClampedFloor(double(x) * inv, 0, s - 1);
+    const int row = ClampedFloor(double(z) * inv, 0, s - 1);
     return row * s + col;
 }
 
@@ -199,8 +200,8 @@ double Terrain::Raycast(const Vec3d& o, const Vec3d& d) const {
 
     const double inv = 1.0 / c;
     const double px = o.x + d.x * t0, pz = o.z + d.z * t0;
-    int i = std::clamp(int(std::floor(px * inv)), 0, cells_ - 1);
-    int j = std::clamp(int(std::floor(pz * inv)), 0, cells_ - 1);
+    int i = ClampedFloor(px * inv, 0, cells_ - 1);
+    int j = ClampedFloor(pz * inv, 0, cells_ - 1);
     const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
     const int stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
     const double inf = std::numeric_limits<double>::infinity();
@@ -378,10 +379,10 @@ void Terrain::Raise(float x, float z, float radius, float strength, float smooth
         brushed_.push_back(s);
         weights_.push_back(t * t); // bell: flat top, zero slope at the rim
     };
-    const int i0 = std::max(0, int(std::ceil((x - r) * invCell_)));
-    const int i1 = std::min(cells_, int(std::floor((x + r) * invCell_)));
-    const int j0 = std::max(0, int(std::ceil((z - r) * invCell_)));
-    const int j1 = std::min(cells_, int(std::floor((z + r) * invCell_)));
+    const int i0 = ClampedCeil(double(x - r) * invCell_, 0, cells_);
+    const int i1 = ClampedFloor(double(x + r) * invCell_, 0, cells_);
+    const int j0 = ClampedCeil(double(z - r) * invCell_, 0, cells_);
+    const int j1 = ClampedFloor(double(z + r) * invCell_, 0, cells_);
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) brush(CornerIndex(i, j), CornerX(i), CornerX(j));
     const int c0 = std::max(0, i0 - 1), c1 = std::min(cells_ - 1, i1);
