@@ -1,0 +1,149 @@
+#include "content/vegetation/TreeAssets.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "content/core/ContentDir.h"
+#include "content/vegetation/TreeModels.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace florimo::content {
+using nlohmann::json;
+
+namespace {
+
+constexpr int KindCount = static_cast<int>(TreeCategory::Oak) + 1;
+
+TreeCategory KindByName(const std::string& name) {
+    for (int k = 0; k < KindCount; ++k)
+        if (TreeKindName(static_cast<TreeCategory>(k)) == name) return static_cast<TreeCategory>(k);
+    return TreeCategory::None;
+}
+
+std::shared_ptr<TreeBrush> DefaultBrush(TreeCategory kind) {
+    auto brush = std::make_shared<TreeBrush>();
+    brush->Name = TreeKindName(kind);
+    brush->BrushId = kind;
+    RegisterTreeModels();
+    for (int v = 1; v <= TreeVariants; ++v)
+        brush->Trees.push_back(engine::Resources::Load<NatureObject>(TreeModelPath(kind, v)));
+    return brush;
+}
+
+// Reads a number into field when the key is there; a wrong type or a value below `least` is logged.
+template <class T>
+void Number(const json& obj, const char* key, T& field, const std::string& where, T least) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    if (!it->is_number() || it->get<T>() < least) {
+        engine::Log::Error(where + ": " + key + " must be a number of at least " + std::to_string(least) +
+                           "; keeping " + std::to_string(field));
+        return;
+    }
+    field = it->get<T>();
+}
+
+json ReadFile(const std::string& relative) {
+    const std::string path = ContentPath(relative);
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Error(path + ": cannot be read; using defaults");
+        return json::object();
+    }
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        engine::Log::Error(path + ": not valid JSON; using defaults");
+        return json::object();
+    }
+    return doc;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<TreeBrush>> ReadTreeBrushes(const json& doc, const std::string& where) {
+    std::vector<std::shared_ptr<TreeBrush>> brushes(KindCount);
+    RegisterTreeModels();
+    const json* list = doc.is_object() && doc.contains("brushes") ? &doc["brushes"] : nullptr;
+    if (!list || !list->is_array()) {
+        engine::Log::Error(where + ": no \"brushes\" list; using the default brushes");
+        list = nullptr;
+    }
+    for (const json& entry : list ? *list : json::array()) {
+        if (!entry.is_object() || !entry.contains("BrushId") || !entry["BrushId"].is_string()) {
+            engine::Log::Error(where + ": a brush without a BrushId name is skipped");
+            continue;
+        }
+        const TreeCategory kind = KindByName(entry["BrushId"].get<std::string>());
+        if (kind == TreeCategory::None) {
+            engine::Log::Error(where + ": unknown BrushId \"" + entry["BrushId"].get<std::string>() + "\" skipped");
+            continue;
+        }
+        auto brush = std::make_shared<TreeBrush>();
+        brush->BrushId = kind;
+        brush->Name = entry.value("Name", TreeKindName(kind));
+        if (auto it = entry.find("animalPopulation"); it != entry.end() && it->is_string())
+            brush->animalPopulationName = it->get<std::string>();
+        const std::string at = where + " (" + brush->Name + ")";
+        Number(entry, "BrushRadius", brush->BrushRadius, at, 0.1f);
+        Number(entry, "BrushDelay", brush->BrushDelay, at, 0.0f);
+        Number(entry, "TreesMaxMaxGrowth", brush->TreesMaxMaxGrowth, at, 0.01f);
+        Number(entry, "TreesMinMaxGrowth", brush->TreesMinMaxGrowth, at, 0.01f);
+        if (brush->TreesMinMaxGrowth > brush->TreesMaxMaxGrowth) {
+            engine::Log::Error(at + ": TreesMinMaxGrowth above TreesMaxMaxGrowth; swapped");
+            std::swap(brush->TreesMinMaxGrowth, brush->TreesMaxMaxGrowth);
+        }
+        if (auto it = entry.find("Trees"); it != entry.end() && it->is_array())
+            for (const json& path : *it) {
+                if (!path.is_string()) continue;
+                if (auto model = engine::Resources::Load<NatureObject>(path.get<std::string>()))
+                    brush->Trees.push_back(std::move(model));
+            }
+        if (brush->Trees.empty()) {
+            engine::Log::Error(at + ": no usable tree models; using the generated ones");
+            brush->Trees = DefaultBrush(kind)->Trees;
+        }
+        brushes[static_cast<size_t>(kind)] = std::move(brush);
+    }
+    for (int k = 0; k < KindCount; ++k)
+        if (!brushes[static_cast<size_t>(k)]) {
+            if (list) engine::Log::Error(where + ": no brush for " + TreeKindName(static_cast<TreeCategory>(k)) +
+                                         "; using the default one");
+            brushes[static_cast<size_t>(k)] = DefaultBrush(static_cast<TreeCategory>(k));
+        }
+    return brushes;
+}
+
+ForestSettings ReadForestSettings(const json& doc, const std::string& where) {
+    ForestSettings s;
+    if (!doc.is_object()) {
+        engine::Log::Error(where + ": forest settings are not an object; using defaults");
+        return s;
+    }
+    Number(doc, "InitialForests", s.InitialForests, where, 0);
+    Number(doc, "DenseForestPercentage", s.DenseForestPercentage, where, 0.0f);
+    Number(doc, "ForestTreesInnerSpread", s.ForestTreesInnerSpread, where, 0.0f);
+    Number(doc, "ForestIterations", s.ForestIterations, where, 0);
+    Number(doc, "ForestSpread", s.ForestSpread, where, 0.0f);
+    Number(doc, "TreeDensityRadius", s.TreeDensityRadius, where, 0.0f);
+    if (auto it = doc.find("ForestsTreeRange"); it != doc.end()) {
+        if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number() &&
+            (*it)[0].get<float>() >= 0 && (*it)[0].get<float>() <= (*it)[1].get<float>()) {
+            s.ForestsTreeRange = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        } else {
+            engine::Log::Error(where + ": ForestsTreeRange must be [min, max] with 0 <= min <= max; using defaults");
+        }
+    }
+    return s;
+}
+
+std::vector<std::shared_ptr<TreeBrush>> LoadTreeBrushes() {
+    RegisterTreeModels();
+    return ReadTreeBrushes(ReadFile("vegetation/brushes.json"), "vegetation/brushes.json");
+}
+
+ForestSettings LoadForestSettings() {
+    return ReadForestSettings(ReadFile("vegetation/forests.json"), "vegetation/forests.json");
+}
+
+}  // namespace florimo::content
