@@ -18,8 +18,8 @@ void InsertKey(std::vector<AnimationKey<T>>& keys, float time, const T& value) {
         keys.insert(it, {time, value});
 }
 
-// Keys seen as an endless sequence: inside a loop the keys repeat every `length` seconds (a last key
-// at the very end stands for the first one); otherwise the end keys are held.
+// Keys seen as an endless sequence: inside a loop the keys repeat every `length` seconds beyond both
+// ends (a last key at the very end is the first one again); otherwise the end keys are held.
 template <class T>
 class KeyView {
 public:
@@ -32,7 +32,7 @@ public:
     }
     [[nodiscard]] AnimationKey<T> At(int i) const {
         const int n = static_cast<int>(keys.size());
-        if (!periodic) return keys[std::clamp(i, 0, n - 1)];
+        if (!periodic || (i >= 0 && i < n)) return keys[std::clamp(i, 0, n - 1)];
         const int k = static_cast<int>(std::floor(static_cast<float>(i) / static_cast<float>(period)));
         const int j = i - k * period;
         return {keys[j].time + static_cast<float>(k) * length, keys[j].value};
