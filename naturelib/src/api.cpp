@@ -25,16 +25,15 @@ struct Library {
     uint64_t serial = 0; // never reset: handles stay unique across maps
     uint32_t seed = 0;
     NlUpdateCallback update = nullptr;
-    std::vector<uint64_t> lastQuery;
+    std::vector<uint64_t> lastQuery; // handles of the latest counting query: [0, lastCount)
+    size_t lastCount = 0;
     std::vector<int32_t> changedSegments;
     std::vector<int32_t> segmentRegister;
     bool raising = false;
 };
 
-Library& Lib() {
-    static Library lib;
-    return lib;
-}
+Library library;
+inline Library& Lib() { return library; }
 
 inline bool Finite(float v) { return std::isfinite(v); }
 template <typename... T>
@@ -189,7 +188,7 @@ int32_t _CreateMap(const NlMapConfig* config) {
     if (!Sanitize(*config, clean)) return 0;
     lib.terrain = std::make_unique<Terrain>(clean, lib.seed);
     lib.collisions = std::make_unique<CollisionIndex>(clean.size, lib.serial);
-    lib.lastQuery.clear();
+    lib.lastCount = 0;
     lib.segmentRegister.clear();
     return 1;
 }
@@ -204,7 +203,7 @@ int32_t _DestroyCurrentMap(void) {
     if (!lib.terrain) return 0;
     lib.terrain.reset();
     lib.collisions.reset();
-    lib.lastQuery.clear();
+    lib.lastCount = 0;
     lib.segmentRegister.clear();
     return 1;
 }
@@ -492,16 +491,15 @@ int32_t _MoveCollision(float x, float y, float r, NlHandle handle) {
     Library& lib = Lib();
     Terrain* t = MapOrWarn("_MoveCollision");
     if (!t) return -1;
-    if (!lib.collisions->Contains(H(handle))) {
-        NL_WARN("_MoveCollision", "_MoveCollision: unknown or removed handle");
-        return -1;
-    }
     if (!Finite(x, y)) {
         NL_WARN("_MoveCollision", "_MoveCollision: the centre is not finite; not moved");
         return -1;
     }
-    r = Radius(r, "_MoveCollision");
-    lib.collisions->Move(H(handle), x, y, r);
+    if (!(r >= 0) || !std::isfinite(r)) r = Radius(r, "_MoveCollision");
+    if (!lib.collisions->Move(H(handle), x, y, r)) {
+        NL_WARN("_MoveCollision", "_MoveCollision: unknown or removed handle");
+        return -1;
+    }
     return t->SegmentOf(x, y);
 }
 
@@ -538,9 +536,11 @@ bool SweptArgs(const char* site, float sx, float sy, float ex, float ey, float& 
 
 int32_t CountCircle(const char* site, float x, float y, float r, uint32_t mask) {
     Library& lib = Lib();
-    lib.lastQuery.clear();
+    lib.lastCount = 0;
     if (!CircleArgs(site, x, y, r)) return 0;
-    return lib.collisions->All(x, y, r, mask, lib.lastQuery);
+    const int n = lib.collisions->All(x, y, r, mask, lib.lastQuery);
+    lib.lastCount = size_t(n);
+    return n;
 }
 } // namespace
 
@@ -584,9 +584,11 @@ int32_t _RaycastMaskedIgnore(float sx, float sy, float ex, float ey, float r, in
 int32_t _RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int32_t mask) {
     ApiScope scope;
     Library& lib = Lib();
-    lib.lastQuery.clear();
+    lib.lastCount = 0;
     if (!SweptArgs("_RaycastAllMasked", sx, sy, ex, ey, r)) return 0;
-    return lib.collisions->AllSwept(sx, sy, ex, ey, r, uint32_t(mask), lib.lastQuery);
+    const int n = lib.collisions->AllSwept(sx, sy, ex, ey, r, uint32_t(mask), lib.lastQuery);
+    lib.lastCount = size_t(n);
+    return n;
 }
 
 void _GetCollisionRegister(NlHandle* array, int32_t maxCount) {
@@ -596,9 +598,9 @@ void _GetCollisionRegister(NlHandle* array, int32_t maxCount) {
                 maxCount);
         return;
     }
-    const auto& q = Lib().lastQuery;
-    const size_t n = std::min(q.size(), size_t(maxCount));
-    for (size_t k = 0; k < n; ++k) array[k] = P(q[k]);
+    const Library& lib = Lib();
+    const size_t n = std::min(lib.lastCount, size_t(maxCount));
+    for (size_t k = 0; k < n; ++k) array[k] = P(lib.lastQuery[k]);
 }
 
 // --- Segment meshes ---

@@ -10,6 +10,7 @@ namespace naturelib {
 namespace {
 constexpr uint64_t kMaxSerial = (uint64_t(1) << 40) - 1;
 constexpr size_t kMaxRecords = size_t(1) << 22;
+constexpr size_t kPendingLimit = 32;
 
 inline float SegmentDistance2(float px, float py, float sx, float sy, float dx, float dy,
                               float invLen2) {
@@ -20,17 +21,55 @@ inline float SegmentDistance2(float px, float py, float sx, float sy, float dx, 
 }
 } // namespace
 
-CollisionIndex::CollisionIndex(float size, uint64_t& serial) : serial_(serial), size_(size) {
-    // Cells of about 2 world units suit many circles of radius ~0.3..1 queried within ~2 units.
-    grid_ = std::clamp(int(std::ceil(size / 2.0f)), 1, 512);
+// --- Records ---
+
+void CollisionIndex::Records::Push(float px, float py, float pr, uint32_t m, uint64_t h) {
+    x.push_back(px);
+    y.push_back(py);
+    r.push_back(pr);
+    mask.push_back(m);
+    handle.push_back(h);
+}
+
+void CollisionIndex::Records::PopSwap(size_t k) {
+    const size_t last = Size() - 1;
+    x[k] = x[last];
+    y[k] = y[last];
+    r[k] = r[last];
+    mask[k] = mask[last];
+    handle[k] = handle[last];
+    x.pop_back();
+    y.pop_back();
+    r.pop_back();
+    mask.pop_back();
+    handle.pop_back();
+}
+
+void CollisionIndex::Records::Clear() {
+    x.clear();
+    y.clear();
+    r.clear();
+    mask.clear();
+    handle.clear();
+}
+
+// --- Index ---
+
+CollisionIndex::CollisionIndex(float size, uint64_t& serial) : serial_(serial) {
+    // Cells of about 3 world units suit many circles of radius ~0.3..1 queried within ~2 units:
+    // a query spans about three rows of contiguous records.
+    grid_ = std::clamp(int(std::ceil(size / 3.0f)), 1, 512);
     cellSize_ = size / float(grid_);
     invCell_ = float(grid_) / size;
-    cells_.resize(size_t(grid_) * grid_);
+    // Moving one row up or down crosses grid_ cell boundaries in row-major order; farther
+    // jumps go through the pending list instead.
+    maxHops_ = 2 * grid_ + 2;
+    start_.assign(size_t(grid_) * grid_ + 1, 0);
 }
 
 int CollisionIndex::CellOf(float x, float y) const {
-    const int i = ClampedFloor(double(x * invCell_), 0, grid_ - 1);
-    const int j = ClampedFloor(double(y * invCell_), 0, grid_ - 1);
+    const int i = ClampedFloor(double(x) * invCell_, 0, grid_ - 1);
+    const int j = ClampedFloor(double(y) * invCell_, 0, grid_ - 1);
     return j * grid_ + i;
 }
 
@@ -44,30 +83,44 @@ const CollisionIndex::Slot* CollisionIndex::Find(uint64_t handle) const {
 
 bool CollisionIndex::Contains(uint64_t handle) const { return Find(handle) != nullptr; }
 
-void CollisionIndex::Insert(uint32_t slot, const Entry& e) {
-    Slot& s = slots_[slot];
-    if (e.r > cellSize_) {
-        s.cell = -1;
-        s.index = int32_t(large_.size());
-        large_.push_back(e);
-    } else {
-        maxSmallRadius_ = std::max(maxSmallRadius_, e.r);
-        s.cell = CellOf(e.x, e.y);
-        auto& cell = cells_[size_t(s.cell)];
-        s.index = int32_t(cell.size());
-        cell.push_back(e);
-    }
+void CollisionIndex::SwapGrid(size_t a, size_t b) {
+    if (a == b) return;
+    Records& c = cells_;
+    std::swap(c.x[a], c.x[b]);
+    std::swap(c.y[a], c.y[b]);
+    std::swap(c.r[a], c.r[b]);
+    std::swap(c.mask[a], c.mask[b]);
+    std::swap(c.handle[a], c.handle[b]);
+    if (c.handle[a]) slots_[c.handle[a] & kSlotMask].index = int32_t(a);
+    if (c.handle[b]) slots_[c.handle[b] & kSlotMask].index = int32_t(b);
 }
 
-void CollisionIndex::Erase(uint32_t slot) {
+void CollisionIndex::Tombstone(size_t k) {
+    cells_.mask[k] = 0;
+    cells_.handle[k] = 0;
+    ++tombstones_;
+}
+
+void CollisionIndex::Add(uint32_t slot, float x, float y, float r, uint32_t mask, uint64_t handle) {
     Slot& s = slots_[slot];
-    auto& list = s.cell < 0 ? large_ : cells_[size_t(s.cell)];
-    const size_t last = list.size() - 1;
-    if (size_t(s.index) != last) {
-        list[size_t(s.index)] = list[last];
-        slots_[list[last].handle & kSlotMask].index = s.index;
+    Records& list = r > cellSize_ ? large_ : pending_;
+    s.where = r > cellSize_ ? Where::Large : Where::Pending;
+    s.index = int32_t(list.Size());
+    list.Push(x, y, r, mask, handle);
+    if (r <= cellSize_) maxSmallRadius_ = std::max(maxSmallRadius_, r);
+}
+
+void CollisionIndex::Detach(uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.where == Where::Grid) {
+        Tombstone(size_t(s.index));
+    } else {
+        Records& list = s.where == Where::Large ? large_ : pending_;
+        const size_t k = size_t(s.index);
+        list.PopSwap(k);
+        if (k < list.Size()) slots_[list.handle[k] & kSlotMask].index = int32_t(k);
     }
-    list.pop_back();
+    s.where = Where::Free;
 }
 
 uint64_t CollisionIndex::Place(float x, float y, float r, uint32_t mask) {
@@ -83,138 +136,229 @@ uint64_t CollisionIndex::Place(float x, float y, float r, uint32_t mask) {
     const uint64_t serial = ++serial_;
     slots_[slot].serial = serial;
     const uint64_t handle = (serial << kSlotBits) | slot;
-    Insert(slot, {x, y, r, mask, handle});
+    Add(slot, x, y, r, mask, handle);
     ++live_;
     return handle;
 }
 
 bool CollisionIndex::Move(uint64_t handle, float x, float y, float r) {
-    const Slot* found = Find(handle);
-    if (!found) return false;
+    if (!Find(handle)) return false;
     const uint32_t slot = uint32_t(handle & kSlotMask);
     Slot& s = slots_[slot];
-    auto& list = s.cell < 0 ? large_ : cells_[size_t(s.cell)];
-    Entry e = list[size_t(s.index)];
-    e.x = x;
-    e.y = y;
-    e.r = r;
-    const bool large = r > cellSize_;
-    if (!large && s.cell >= 0 && CellOf(x, y) == s.cell) {
+    const bool small = r <= cellSize_;
+    if (s.where == Where::Grid && small) {
         maxSmallRadius_ = std::max(maxSmallRadius_, r);
-        list[size_t(s.index)] = e;
+        int from = s.cell;
+        const int to = CellOf(x, y);
+        size_t pos = size_t(s.index);
+        cells_.Set(pos, x, y, r);
+        if (to == from) return true;
+        if (std::abs(to - from) <= maxHops_) {
+            // Carry the record across the cell boundaries between the two cells.
+            while (from < to) {
+                const size_t last = size_t(start_[size_t(from) + 1]) - 1;
+                SwapGrid(pos, last);
+                --start_[size_t(from) + 1];
+                pos = last;
+                ++from;
+            }
+            while (from > to) {
+                const size_t first = size_t(start_[size_t(from)]);
+                SwapGrid(pos, first);
+                ++start_[size_t(from)];
+                pos = first;
+                --from;
+            }
+            s.cell = to;
+            return true;
+        }
+    } else if (s.where != Where::Grid && small == (s.where == Where::Pending)) {
+        Records& list = s.where == Where::Large ? large_ : pending_;
+        list.Set(size_t(s.index), x, y, r);
+        if (small) maxSmallRadius_ = std::max(maxSmallRadius_, r);
         return true;
     }
-    if (large && s.cell < 0) {
-        list[size_t(s.index)] = e;
-        return true;
-    }
-    Erase(slot);
-    Insert(slot, e);
+    // Far jump, or between small and large.
+    const uint32_t mask = s.where == Where::Grid          ? cells_.mask[size_t(s.index)]
+                          : s.where == Where::Large ? large_.mask[size_t(s.index)]
+                                                    : pending_.mask[size_t(s.index)];
+    Detach(slot);
+    Add(slot, x, y, r, mask, handle);
     return true;
 }
 
 bool CollisionIndex::Remove(uint64_t handle) {
     if (!Find(handle)) return false;
     const uint32_t slot = uint32_t(handle & kSlotMask);
-    Erase(slot);
+    Detach(slot);
     slots_[slot].serial = 0;
     free_.push_back(slot);
     --live_;
     return true;
 }
 
+void CollisionIndex::Prepare() {
+    if (pending_.Size() > kPendingLimit || tombstones_ > 64 + cells_.Size() / 4) Rebuild();
+}
+
+void CollisionIndex::Rebuild() {
+    // Counting sort of every small record (grid and pending) by cell.
+    const size_t cellCount = size_t(grid_) * grid_;
+    counts_.assign(cellCount + 1, 0);
+    Records merged;
+    merged.x.reserve(cells_.Size() + pending_.Size());
+    for (const Records* src : {&cells_, &pending_})
+        for (size_t k = 0; k < src->Size(); ++k)
+            if (src->handle[k]) merged.Push(src->x[k], src->y[k], src->r[k], src->mask[k], src->handle[k]);
+    std::vector<int32_t> cellOf(merged.Size());
+    float maxR = 0;
+    for (size_t k = 0; k < merged.Size(); ++k) {
+        cellOf[k] = CellOf(merged.x[k], merged.y[k]);
+        ++counts_[size_t(cellOf[k]) + 1];
+        maxR = std::max(maxR, merged.r[k]);
+    }
+    for (size_t c = 0; c < cellCount; ++c) counts_[c + 1] += counts_[c];
+    start_.assign(counts_.begin(), counts_.end());
+    Records& out = cells_;
+    const size_t n = merged.Size();
+    out.x.resize(n);
+    out.y.resize(n);
+    out.r.resize(n);
+    out.mask.resize(n);
+    out.handle.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t at = size_t(counts_[size_t(cellOf[k])]++);
+        out.x[at] = merged.x[k];
+        out.y[at] = merged.y[k];
+        out.r[at] = merged.r[k];
+        out.mask[at] = merged.mask[k];
+        out.handle[at] = merged.handle[k];
+        Slot& s = slots_[merged.handle[k] & kSlotMask];
+        s.where = Where::Grid;
+        s.index = int32_t(at);
+        s.cell = cellOf[k];
+    }
+    pending_.Clear();
+    tombstones_ = 0;
+    maxSmallRadius_ = maxR;
+}
+
+// --- Queries ---
+
 template <typename Visit>
-bool CollisionIndex::ScanCircle(float x, float y, float r, Visit&& visit) const {
-    for (const Entry& e : large_)
-        if (visit(e)) return true;
+bool CollisionIndex::ScanCircle(float x, float y, float r, Visit&& visit) {
+    Prepare();
+    if (pending_.Size() && visit(pending_, 0, pending_.Size())) return true;
+    if (large_.Size() && visit(large_, 0, large_.Size())) return true;
     const float reach = r + maxSmallRadius_;
-    const int i0 = ClampedFloor(double((x - reach) * invCell_), 0, grid_ - 1);
-    const int i1 = ClampedFloor(double((x + reach) * invCell_), 0, grid_ - 1);
-    const int j0 = ClampedFloor(double((y - reach) * invCell_), 0, grid_ - 1);
-    const int j1 = ClampedFloor(double((y + reach) * invCell_), 0, grid_ - 1);
+    const int i0 = ClampedFloor(double(x - reach) * invCell_, 0, grid_ - 1);
+    const int i1 = ClampedFloor(double(x + reach) * invCell_, 0, grid_ - 1);
+    const int j0 = ClampedFloor(double(y - reach) * invCell_, 0, grid_ - 1);
+    const int j1 = ClampedFloor(double(y + reach) * invCell_, 0, grid_ - 1);
     for (int j = j0; j <= j1; ++j) {
-        const std::vector<Entry>* row = &cells_[size_t(j) * grid_];
-        for (int i = i0; i <= i1; ++i)
-            for (const Entry& e : row[i])
-                if (visit(e)) return true;
+        const size_t row = size_t(j) * grid_;
+        if (visit(cells_, size_t(start_[row + i0]), size_t(start_[row + i1 + 1]))) return true;
     }
     return false;
 }
 
-bool CollisionIndex::Any(float x, float y, float r, uint32_t mask, uint64_t ignore) const {
-    return ScanCircle(x, y, r, [&](const Entry& e) {
-        const float dx = e.x - x, dy = e.y - y, rr = e.r + r;
-        return (e.mask & mask) != 0 && dx * dx + dy * dy < rr * rr && e.handle != ignore;
-    });
-}
-
-int CollisionIndex::All(float x, float y, float r, uint32_t mask, std::vector<uint64_t>& out) const {
-    out.clear();
-    if (mask == 0) return 0;
-    ScanCircle(x, y, r, [&](const Entry& e) {
-        const float dx = e.x - x, dy = e.y - y, rr = e.r + r;
-        if ((e.mask & mask) != 0 && dx * dx + dy * dy < rr * rr) out.push_back(e.handle);
-        return false;
-    });
-    return int(out.size());
-}
-
 template <typename Visit>
-bool CollisionIndex::ScanSwept(float sx, float sy, float ex, float ey, float r,
-                               Visit&& visit) const {
-    for (const Entry& e : large_)
-        if (visit(e)) return true;
+bool CollisionIndex::ScanSwept(float sx, float sy, float ex, float ey, float r, Visit&& visit) {
+    Prepare();
+    if (pending_.Size() && visit(pending_, 0, pending_.Size())) return true;
+    if (large_.Size() && visit(large_, 0, large_.Size())) return true;
     const float reach = r + maxSmallRadius_;
-    const int j0 = ClampedFloor(double((std::min(sy, ey) - reach) * invCell_), 0, grid_ - 1);
-    const int j1 = ClampedFloor(double((std::max(sy, ey) + reach) * invCell_), 0, grid_ - 1);
+    const int j0 = ClampedFloor(double(std::min(sy, ey) - reach) * invCell_, 0, grid_ - 1);
+    const int j1 = ClampedFloor(double(std::max(sy, ey) + reach) * invCell_, 0, grid_ - 1);
     const float dy = ey - sy, dx = ex - sx;
     for (int j = j0; j <= j1; ++j) {
         // x-range of the swept band within this row (widened by the reach).
         float lo = std::min(sx, ex), hi = std::max(sx, ex);
         if (std::fabs(dy) > 1e-12f) {
             const float zlo = float(j) * cellSize_ - reach, zhi = float(j + 1) * cellSize_ + reach;
-            float ta = std::clamp((zlo - sy) / dy, 0.0f, 1.0f);
-            float tb = std::clamp((zhi - sy) / dy, 0.0f, 1.0f);
+            const float ta = std::clamp((zlo - sy) / dy, 0.0f, 1.0f);
+            const float tb = std::clamp((zhi - sy) / dy, 0.0f, 1.0f);
             const float xa = sx + dx * ta, xb = sx + dx * tb;
             lo = std::min(xa, xb);
             hi = std::max(xa, xb);
         }
-        const int i0 = ClampedFloor(double((lo - reach) * invCell_), 0, grid_ - 1);
-        const int i1 = ClampedFloor(double((hi + reach) * invCell_), 0, grid_ - 1);
-        const std::vector<Entry>* row = &cells_[size_t(j) * grid_];
-        for (int i = i0; i <= i1; ++i)
-            for (const Entry& e : row[i])
-                if (visit(e)) return true;
+        const int i0 = ClampedFloor(double(lo - reach) * invCell_, 0, grid_ - 1);
+        const int i1 = ClampedFloor(double(hi + reach) * invCell_, 0, grid_ - 1);
+        const size_t row = size_t(j) * grid_;
+        if (visit(cells_, size_t(start_[row + i0]), size_t(start_[row + i1 + 1]))) return true;
     }
     return false;
 }
 
+bool CollisionIndex::Any(float x, float y, float r, uint32_t mask, uint64_t ignore) {
+    return ScanCircle(x, y, r, [&](const Records& c, size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            const float dx = c.x[k] - x, dy = c.y[k] - y, rr = c.r[k] + r;
+            if ((c.mask[k] & mask) != 0 && dx * dx + dy * dy < rr * rr && c.handle[k] != ignore)
+                return true;
+        }
+        return false;
+    });
+}
+
+int CollisionIndex::All(float x, float y, float r, uint32_t mask, std::vector<uint64_t>& out) {
+    if (mask == 0) return 0;
+    size_t n = 0;
+    // Branch-free compaction over each contiguous span: every candidate is written, the count
+    // advances on a match. The buffer only grows, so steady-state queries never allocate.
+    ScanCircle(x, y, r, [&](const Records& c, size_t b, size_t e) __attribute__((always_inline)) {
+        if (n + (e - b) > out.size()) out.resize(std::max(out.size() * 2, n + (e - b) + 64));
+        uint64_t* dst = out.data();
+        const float* px = c.x.data();
+        const float* py = c.y.data();
+        const float* pr = c.r.data();
+        const uint32_t* pm = c.mask.data();
+        const uint64_t* ph = c.handle.data();
+        for (size_t k = b; k < e; ++k) {
+            const float dx = px[k] - x, dy = py[k] - y, rr = pr[k] + r;
+            const bool hit = ((pm[k] & mask) != 0) & (dx * dx + dy * dy < rr * rr);
+            dst[n] = ph[k];
+            n += hit;
+        }
+        return false;
+    });
+    return int(n);
+}
+
 bool CollisionIndex::AnySwept(float sx, float sy, float ex, float ey, float r, uint32_t mask,
-                              uint64_t ignore) const {
+                              uint64_t ignore) {
     const float dx = ex - sx, dy = ey - sy;
     const float len2 = dx * dx + dy * dy;
     const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-    return ScanSwept(sx, sy, ex, ey, r, [&](const Entry& e) {
-        const float rr = e.r + r;
-        return (e.mask & mask) != 0 && e.handle != ignore &&
-               SegmentDistance2(e.x, e.y, sx, sy, dx, dy, inv) < rr * rr;
+    return ScanSwept(sx, sy, ex, ey, r, [&](const Records& c, size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            const float rr = c.r[k] + r;
+            if ((c.mask[k] & mask) != 0 && c.handle[k] != ignore &&
+                SegmentDistance2(c.x[k], c.y[k], sx, sy, dx, dy, inv) < rr * rr)
+                return true;
+        }
+        return false;
     });
 }
 
 int CollisionIndex::AllSwept(float sx, float sy, float ex, float ey, float r, uint32_t mask,
-                             std::vector<uint64_t>& out) const {
-    out.clear();
+                             std::vector<uint64_t>& out) {
     if (mask == 0) return 0;
     const float dx = ex - sx, dy = ey - sy;
     const float len2 = dx * dx + dy * dy;
     const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-    ScanSwept(sx, sy, ex, ey, r, [&](const Entry& e) {
-        const float rr = e.r + r;
-        if ((e.mask & mask) != 0 && SegmentDistance2(e.x, e.y, sx, sy, dx, dy, inv) < rr * rr)
-            out.push_back(e.handle);
+    size_t n = 0;
+    ScanSwept(sx, sy, ex, ey, r, [&](const Records& c, size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            const float rr = c.r[k] + r;
+            if ((c.mask[k] & mask) != 0 && SegmentDistance2(c.x[k], c.y[k], sx, sy, dx, dy, inv) < rr * rr) {
+                if (n == out.size()) out.resize(out.size() * 2 + 64);
+                out[n++] = c.handle[k];
+            }
+        }
         return false;
     });
-    return int(out.size());
+    return int(n);
 }
 
 } // namespace naturelib

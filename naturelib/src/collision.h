@@ -1,7 +1,11 @@
 // Registry of circular collision records with kind bits, in a uniform grid over the map square.
-// Small records (radius <= one cell) live in the cell of their centre, so a query scans the cells
-// within its radius plus the largest small radius; the few large records sit in one list that
-// every query scans. Record data is stored inline in the cells for cache-friendly scans.
+//
+// Layout: small records (radius <= one cell) are kept in flat arrays sorted by cell, row-major,
+// with start_[c] the first index of cell c. A query therefore scans one contiguous span per grid
+// row it touches. A record that moves to a neighbouring cell is carried across the cell
+// boundaries between them by swaps, O(cells crossed), so the arrays stay sorted; new records
+// and far jumps wait in a short pending list until the next query rebuilds the arrays. Records
+// larger than a cell sit in one list that every query scans.
 #pragma once
 
 #include "naturelib.h"
@@ -25,49 +29,65 @@ public:
     [[nodiscard]] bool Contains(uint64_t handle) const;
     [[nodiscard]] size_t Count() const { return live_; }
 
-    // Circle queries; `ignore` never matches.
-    [[nodiscard]] bool Any(float x, float y, float r, uint32_t mask, uint64_t ignore) const;
-    // Appends the handles of all matches to out (cleared first); returns their number.
-    int All(float x, float y, float r, uint32_t mask, std::vector<uint64_t>& out) const;
+    // Circle queries; `ignore` never matches. Queries may reorganise the arrays (not const).
+    bool Any(float x, float y, float r, uint32_t mask, uint64_t ignore);
+    // Writes the handles of all matches to out[0 .. result) (out grows as needed, never shrinks);
+    // returns their number.
+    int All(float x, float y, float r, uint32_t mask, std::vector<uint64_t>& out);
     // Swept circle from (sx, sy) to (ex, ey).
-    [[nodiscard]] bool AnySwept(float sx, float sy, float ex, float ey, float r, uint32_t mask,
-                                uint64_t ignore) const;
+    bool AnySwept(float sx, float sy, float ex, float ey, float r, uint32_t mask, uint64_t ignore);
     int AllSwept(float sx, float sy, float ex, float ey, float r, uint32_t mask,
-                 std::vector<uint64_t>& out) const;
+                 std::vector<uint64_t>& out);
 
 private:
-    struct Entry {
-        float x, y, r;
-        uint32_t mask;
-        uint64_t handle;
-    };
+    enum class Where : int8_t { Free, Grid, Pending, Large };
     struct Slot {
-        uint64_t serial; // 0 = free
-        int32_t cell;    // -1 = large list
-        int32_t index;
+        uint64_t serial = 0; // 0 = free
+        Where where = Where::Free;
+        int32_t index = 0; // position in the grid arrays, pending list or large list
+        int32_t cell = 0;  // grid cell while in the grid
+    };
+    // Structure-of-arrays record storage.
+    struct Records {
+        std::vector<float> x, y, r;
+        std::vector<uint32_t> mask;   // 0 for a removed record awaiting the next rebuild
+        std::vector<uint64_t> handle; // 0 for a removed record
+        [[nodiscard]] size_t Size() const { return x.size(); }
+        void Push(float px, float py, float pr, uint32_t m, uint64_t h);
+        void Set(size_t k, float px, float py, float pr) { x[k] = px; y[k] = py; r[k] = pr; }
+        void PopSwap(size_t k); // moves the last record into k
+        void Clear();
     };
     static constexpr int kSlotBits = 24;
     static constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;
 
     [[nodiscard]] const Slot* Find(uint64_t handle) const;
     [[nodiscard]] int CellOf(float x, float y) const;
-    void Insert(uint32_t slot, const Entry& e);
-    void Erase(uint32_t slot);
+    void Add(uint32_t slot, float x, float y, float r, uint32_t mask, uint64_t handle);
+    void Detach(uint32_t slot); // takes the record out of wherever it is
+    void SwapGrid(size_t a, size_t b);
+    void Tombstone(size_t k);
+    void Prepare(); // rebuilds the sorted arrays when pending records or removals piled up
+    void Rebuild();
     template <typename Visit>
-    bool ScanCircle(float x, float y, float r, Visit&& visit) const;
+    bool ScanCircle(float x, float y, float r, Visit&& visit);
     template <typename Visit>
-    bool ScanSwept(float sx, float sy, float ex, float ey, float r, Visit&& visit) const;
+    bool ScanSwept(float sx, float sy, float ex, float ey, float r, Visit&& visit);
 
     uint64_t& serial_;
-    float size_;
     int grid_;
     float cellSize_, invCell_;
+    int maxHops_;
     float maxSmallRadius_ = 0;
     size_t live_ = 0;
-    std::vector<std::vector<Entry>> cells_;
-    std::vector<Entry> large_;
+    size_t tombstones_ = 0;
+    Records cells_;               // sorted by cell
+    std::vector<int32_t> start_;  // grid_ * grid_ + 1 entries
+    Records pending_;
+    Records large_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
+    std::vector<int32_t> counts_; // rebuild scratch
 };
 
 } // namespace naturelib

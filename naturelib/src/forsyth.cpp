@@ -1,6 +1,7 @@
 // Vertex cache optimisation after Tom Forsyth's "Linear-Speed Vertex Cache Optimisation":
 // greedily emit the triangle with the best score, where a vertex scores by its position in a
-// simulated LRU cache and by how few triangles still need it.
+// simulated LRU cache and by how few triangles still need it. The constants were tuned on
+// regular grids against a 16-entry FIFO cache, the common hardware case.
 #include "forsyth.h"
 
 #include <algorithm>
@@ -12,10 +13,13 @@ namespace naturelib {
 namespace {
 constexpr int kMaxCache = 64;
 constexpr int kMaxValence = 64;
-constexpr float kCacheDecayPower = 1.5f;
-constexpr float kLastTriScore = 0.75f;
-constexpr float kValenceBoostScale = 2.0f;
+constexpr float kCacheDecayPower = 1.0f;
+constexpr float kLastTriScore = 0.5f;
+constexpr float kValenceBoostScale = 4.0f;
 constexpr float kValenceBoostPower = 0.5f;
+// The next triangle is looked for among those of the most recent cache entries only: the best
+// one nearly always uses one of them, and it keeps each step cheap.
+constexpr int kSearch = 12;
 } // namespace
 
 void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, int cacheSize) {
@@ -64,32 +68,60 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
             adjacency[size_t(offset[size_t(v)] + live[size_t(v)]++)] = t;
         }
 
-    std::vector<int8_t> cachePos(size_t(vertexCount), -1);
+    // Score of a vertex by cache position (kMaxCache + 2 = not cached) and live valence.
+    std::vector<float> table(size_t(kMaxCache + 3) * (kMaxValence + 1));
+    for (int p = 0; p < kMaxCache + 3; ++p)
+        for (int n = 0; n <= kMaxValence; ++n)
+            table[size_t(p) * (kMaxValence + 1) + n] =
+                n == 0 ? -1.0f : (p < cacheSize ? cacheScore[p] : 0.0f) + valenceScore[n];
+    std::vector<int8_t> cachePos(size_t(vertexCount), int8_t(kMaxCache + 2));
     std::vector<float> vertexScore(static_cast<size_t>(vertexCount));
     auto score = [&](int v) {
-        const int n = live[size_t(v)];
-        if (n == 0) return -1.0f;
-        const int p = cachePos[size_t(v)];
-        return (p >= 0 ? cacheScore[p] : 0.0f) + valenceScore[std::min(n, kMaxValence)];
+        return table[size_t(cachePos[size_t(v)]) * (kMaxValence + 1) +
+                     size_t(std::min(live[size_t(v)], kMaxValence))];
     };
     for (int v = 0; v < vertexCount; ++v) vertexScore[size_t(v)] = score(v);
+    auto triScore = [&](int t) {
+        const int32_t* tri = indices + t * 3;
+        return vertexScore[size_t(tri[0])] + vertexScore[size_t(tri[1])] + vertexScore[size_t(tri[2])];
+    };
 
-    std::vector<float> triScore(static_cast<size_t>(triangleCount));
     std::vector<uint8_t> emitted(size_t(triangleCount), 0);
     int best = 0;
-    for (int t = 0; t < triangleCount; ++t) {
-        const int32_t* tri = indices + t * 3;
-        triScore[size_t(t)] = vertexScore[size_t(tri[0])] + vertexScore[size_t(tri[1])] +
-                              vertexScore[size_t(tri[2])];
-        if (triScore[size_t(t)] > triScore[size_t(best)]) best = t;
+    float bestScore = triScore(0);
+    for (int t = 1; t < triangleCount; ++t) {
+        const float ts = triScore(t);
+        if (ts > bestScore) {
+            bestScore = ts;
+            best = t;
+        }
     }
 
     std::vector<int32_t> out(static_cast<size_t>(indexCount));
     int cache[kMaxCache + 3];
     int cacheCount = 0;
     int scan = 0; // next triangle in input order for dead ends
+    // Vertices that recently entered the cache: on a dead end, continue next to where we were.
+    std::vector<int32_t> recent;
+    auto bestOf = [&](int v, int& bestTri, float& bestValue) {
+        const int32_t* adj = adjacency.data() + offset[size_t(v)];
+        const int n = live[size_t(v)];
+        for (int a = 0; a < n; ++a) {
+            const float ts = triScore(adj[a]);
+            if (ts > bestValue) {
+                bestValue = ts;
+                bestTri = adj[a];
+            }
+        }
+    };
 
     for (int emittedCount = 0; emittedCount < triangleCount; ++emittedCount) {
+        while (best < 0 && !recent.empty()) {
+            const int v = recent.back();
+            recent.pop_back();
+            float value = -1e30f;
+            bestOf(v, best, value);
+        }
         if (best < 0) {
             while (emitted[size_t(scan)]) ++scan;
             best = scan;
@@ -114,39 +146,25 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
         // New cache: the triangle's vertices first, then the old order without them.
         int next[kMaxCache + 3];
         int nextCount = 0;
-        for (int c = 0; c < 3; ++c) next[nextCount++] = tri[c];
+        for (int c = 0; c < 3; ++c) {
+            next[nextCount++] = tri[c];
+            if (cachePos[size_t(tri[c])] >= cacheSize && live[size_t(tri[c])] > 0) recent.push_back(tri[c]);
+        }
         for (int q = 0; q < cacheCount; ++q) {
             const int v = cache[q];
             if (v != tri[0] && v != tri[1] && v != tri[2]) next[nextCount++] = v;
         }
-        for (int q = 0; q < nextCount; ++q) cachePos[size_t(next[q])] = int8_t(q < cacheSize ? q : -1);
-
-        // Rescore touched vertices (evicted ones included) and their live triangles, then pick
-        // the best triangle among those of vertices still in the cache.
+        // Rescore the touched vertices (evicted ones included), then pick the best triangle
+        // among those of vertices still in the cache.
         for (int q = 0; q < nextCount; ++q) {
             const int v = next[q];
-            const float s = score(v);
-            const float delta = s - vertexScore[size_t(v)];
-            vertexScore[size_t(v)] = s;
-            const int32_t* adj = adjacency.data() + offset[size_t(v)];
-            const int n = live[size_t(v)];
-            for (int a = 0; a < n; ++a) triScore[size_t(adj[a])] += delta;
-        }
-        best = -1;
-        float bestScore = -1;
-        for (int q = 0; q < std::min(nextCount, cacheSize); ++q) {
-            const int v = next[q];
-            const int32_t* adj = adjacency.data() + offset[size_t(v)];
-            const int n = live[size_t(v)];
-            for (int a = 0; a < n; ++a) {
-                const int t = adj[a];
-                if (triScore[size_t(t)] > bestScore) {
-                    bestScore = triScore[size_t(t)];
-                    best = t;
-                }
-            }
+            cachePos[size_t(v)] = int8_t(q < cacheSize ? q : kMaxCache + 2);
+            vertexScore[size_t(v)] = score(v);
         }
         cacheCount = std::min(nextCount, cacheSize);
+        best = -1;
+        float value = -1e30f;
+        for (int q = 0; q < std::min(cacheCount, kSearch); ++q) bestOf(next[q], best, value);
         std::copy(next, next + cacheCount, cache);
     }
     std::copy(out.begin(), out.end(), indices);

@@ -34,6 +34,12 @@ double Grad(int hash, double x, double y) {
 } // namespace
 
 double GradientNoise::Sample(double x, double y) const {
+    // The lattice repeats every 256 cells: fold far coordinates back (no overflow on huge ones).
+    if (!std::isfinite(x) || !std::isfinite(y)) return 0;
+    x = std::fmod(x, 256.0);
+    y = std::fmod(y, 256.0);
+    if (x < 0) x += 256;
+    if (y < 0) y += 256;
     const double fx = std::floor(x), fy = std::floor(y);
     const int xi = int(int64_t(fx) & 255), yi = int(int64_t(fy) & 255);
     const double dx = x - fx, dy = y - fy;

@@ -5,10 +5,8 @@
 
 namespace naturelib {
 
-Reporter& Reports() {
-    static Reporter reporter;
-    return reporter;
-}
+Reporter reporter;
+Reporter& Reports() { return reporter; }
 
 void Reporter::SetLogCallbacks(NlDebugLogCallback log, NlDebugLogCallback warning,
                                NlDebugLogCallback error, NlDebugDrawCallback line,
@@ -50,10 +48,6 @@ void Reporter::Report(Level level, const char* site, const char* format, ...) {
 void Reporter::Draw(const DrawReport& draw) {
     if (draws_.size() < 4096) draws_.push_back(draw);
     if (depth_ == 0) Flush();
-}
-
-void Reporter::Leave() {
-    if (--depth_ == 0 && (!pending_.empty() || !draws_.empty())) Flush();
 }
 
 void Reporter::Flush() {

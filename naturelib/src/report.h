@@ -33,7 +33,9 @@ public:
 
     // Scope of one entry point; reports go out when the outermost scope ends.
     void Enter() { ++depth_; }
-    void Leave();
+    void Leave() {
+        if (--depth_ == 0 && (!pending_.empty() || !draws_.empty())) Flush();
+    }
     [[nodiscard]] int Depth() const { return depth_; }
 
     bool drawEnabled = false;
