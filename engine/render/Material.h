@@ -112,12 +112,18 @@ public:
     [[nodiscard]] static Vector4 GetGlobalVector(std::string_view n);
     [[nodiscard]] static ShaderProperties& Globals();
 
+    // Values a draw sees for properties that neither its block, its material nor the globals set.
+    // Past these: textures are white, "<name>_ST" vectors (1, 1, 0, 0), everything else zero.
+    [[nodiscard]] ShaderProperties& Defaults() { return defaults; }
+    [[nodiscard]] const ShaderProperties& Defaults() const { return defaults; }
+
     mutable std::unique_ptr<GpuResource> gpu;
 
 private:
     std::string name, vertexSource, fragmentSource;
     RenderState state;
     int renderQueue;
+    ShaderProperties defaults;
 };
 
 class Material {

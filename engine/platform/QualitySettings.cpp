@@ -1,0 +1,65 @@
+#include "engine/platform/QualitySettings.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+std::vector<QualityLevel> DefaultLevels() {
+    return {
+        {"Low", 0, ShadowQuality::Disable, 512, 0, 2},
+        {"Medium", 2, ShadowQuality::HardOnly, 1024, 40, 4},
+        {"High", 4, ShadowQuality::All, 2048, 60, 4},
+    };
+}
+std::vector<QualityLevel>& Table() {
+    static std::vector<QualityLevel> levels = DefaultLevels();
+    return levels;
+}
+int current = 2;
+
+void Apply(const QualityLevel& l, bool expensive) {
+    if (expensive) QualitySettings::antiAliasing = l.antiAliasing;
+    QualitySettings::shadows = l.shadows;
+    QualitySettings::shadowResolution = l.shadowResolution;
+    QualitySettings::shadowDistance = l.shadowDistance;
+    QualitySettings::pixelLightCount = l.pixelLightCount;
+}
+}  // namespace
+
+int QualitySettings::GetQualityLevel() { return current; }
+
+void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
+    const int count = static_cast<int>(Table().size());
+    if (level < 0 || level >= count) {
+        Log::Warning("QualitySettings: no quality level " + std::to_string(level) + "; using " +
+                     std::to_string(level < 0 ? 0 : count - 1));
+        level = level < 0 ? 0 : count - 1;
+    }
+    current = level;
+    Apply(Table()[static_cast<size_t>(level)], applyExpensiveChanges);
+}
+
+const std::vector<QualityLevel>& QualitySettings::Levels() { return Table(); }
+
+std::vector<std::string> QualitySettings::Names() {
+    std::vector<std::string> out;
+    for (auto& l : Table()) out.push_back(l.name);
+    return out;
+}
+
+void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
+    if (levels.empty()) {
+        Log::Error("QualitySettings::SetLevels: an empty table is refused; the levels stay as they were");
+        return;
+    }
+    Table() = std::move(levels);
+    SetQualityLevel(current < static_cast<int>(Table().size()) ? current : static_cast<int>(Table().size()) - 1);
+}
+
+int QualitySettings::EffectiveSamples() {
+    if (antiAliasing >= 4) return 4;
+    if (antiAliasing >= 2) return 2;
+    return 0;
+}
+
+}  // namespace engine

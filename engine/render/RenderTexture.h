@@ -1,0 +1,46 @@
+#pragma once
+// A texture cameras draw into: colour (RGBA8) plus an optional depth buffer, optionally multisampled
+// (resolved into the colour texture after each camera that draws into it). Usable as a material texture.
+// The GPU side is made on first use (or by Create) and freed by Release or with the object.
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class RenderTexture : public Texture {
+public:
+    // depthBits 0 (none), 16 or 24; antiAliasing is the sample count: 0 or 1 (none), 2, 4 or 8.
+    RenderTexture(int width, int height, int depthBits = 24, int antiAliasing = 0);
+    ~RenderTexture() override;
+
+    [[nodiscard]] int DepthBits() const { return depthBits; }
+    [[nodiscard]] int AntiAliasing() const { return antiAliasing; }
+    // Changing the size or samples drops the GPU side; it is rebuilt on next use.
+    void SetSize(int width, int height);
+    void SetAntiAliasing(int samples);
+
+    // Makes the GPU side now (it is also made on first use). False in headless runs.
+    bool Create();
+    [[nodiscard]] bool IsCreated() const { return gpu != nullptr; }
+    void Release() { gpu.reset(); }
+    // The contents need not be kept (a hint; no effect here).
+    void DiscardContents() {}
+
+    // The target Texture2D::ReadPixels reads from; null means the screen.
+    static inline RenderTexture* active = nullptr;
+
+    // A pooled texture of at least this description; give it back with ReleaseTemporary.
+    [[nodiscard]] static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
+                                                                      int antiAliasing = 0);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    // Frees pooled textures unused for a few frames (the renderer calls it once a frame).
+    static void ReleaseUnusedTemporaries(int currentFrame);
+
+private:
+    int depthBits;
+    int antiAliasing;
+};
+
+}  // namespace engine

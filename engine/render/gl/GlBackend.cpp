@@ -1,0 +1,820 @@
+#include "engine/render/gl/GlBackend.h"
+
+#include <glm/gtc/matrix_access.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlResources.h"
+
+namespace engine {
+namespace {
+
+const char* const kDepthVertex = R"(
+void main() { gl_Position = u_ViewProjection * (u_Model * vec4(a_Position, 1.0)); }
+)";
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+GLenum ModeOf(MeshTopology t) {
+    switch (t) {
+        case MeshTopology::Lines:
+            return GL_LINES;
+        case MeshTopology::Points:
+            return GL_POINTS;
+        case MeshTopology::Triangles:
+        default:
+            return GL_TRIANGLES;
+    }
+}
+
+GLint WrapOf(TextureWrapMode w) {
+    switch (w) {
+        case TextureWrapMode::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case TextureWrapMode::Mirror:
+            return GL_MIRRORED_REPEAT;
+        case TextureWrapMode::Repeat:
+        default:
+            return GL_REPEAT;
+    }
+}
+
+void ApplySampling(GLuint texture, int& filter, int& wrap, FilterMode f, TextureWrapMode w, bool mipmaps) {
+    if (filter == static_cast<int>(f) && wrap == static_cast<int>(w)) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    switch (f) {
+        case FilterMode::Point:
+            minFilter = mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+            magFilter = GL_NEAREST;
+            break;
+        case FilterMode::Bilinear:
+            minFilter = mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+            break;
+        case FilterMode::Trilinear:
+            minFilter = mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+            break;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(w));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(w));
+    filter = static_cast<int>(f);
+    wrap = static_cast<int>(w);
+}
+
+float AsFloat(const ShaderValue* v) {
+    if (!v) return 0;
+    if (auto* f = std::get_if<float>(v)) return *f;
+    if (auto* c = std::get_if<Vector4>(v)) return c->x;
+    return 0;
+}
+
+Vector4 AsVector(const ShaderValue* v, bool isST) {
+    if (!v) return isST ? Vector4(1, 1, 0, 0) : Vector4(0);
+    if (auto* c = std::get_if<Vector4>(v)) return *c;
+    if (auto* f = std::get_if<float>(v)) return Vector4(*f);
+    return Vector4(0);
+}
+
+}  // namespace
+
+struct GlBackend::Impl {
+    GlContextRef context = std::make_shared<GlContextState>();
+    std::function<void()> present;
+    std::string description;
+
+    std::unique_ptr<GlTarget> screen;
+    int screenWidth = 1, screenHeight = 1;
+    bool screenFailed = false;
+
+    // The shadow map: a depth texture compared on lookup.
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    bool shadowPending = false, passShadow = false;
+    ShadowData shadow;
+    std::unique_ptr<Shader> depthShader;
+
+    GLuint lineVao = 0, lineVbo = 0;
+    size_t lineBytes = 0;
+    std::unique_ptr<Mesh> blitQuad;
+
+    CameraPass pass;
+    GlTarget* passTarget = nullptr;
+    bool inPass = false;
+    uint64_t passStamp = 0;
+
+    // State cache.
+    GLuint program = 0;
+    int blend = -1, depthWrite = -1, depthFunc = -1, cull = -1, frontFace = -1;
+
+    std::vector<float> vertexStaging;
+    std::vector<uint8_t> indexStaging;
+    int errorsReported = 0;
+
+    ~Impl() {
+        // Delete what is ours while the context still lives, then let every asset's copy know.
+        screen.reset();
+        blitQuad.reset();
+        depthShader.reset();
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        if (lineVao) glDeleteVertexArrays(1, &lineVao);
+        if (lineVbo) glDeleteBuffers(1, &lineVbo);
+        context->alive = false;
+    }
+
+    template <class T>
+    T* Own(const std::unique_ptr<GpuResource>& slot) {
+        auto* r = dynamic_cast<T*>(slot.get());
+        return r && r->context == context ? r : nullptr;
+    }
+
+    // --- Assets ---
+
+    GlProgram* EnsureProgram(const Shader& shader) {
+        GlProgram* p = Own<GlProgram>(shader.gpu);
+        if (!p) {
+            auto made = std::make_unique<GlProgram>(context);
+            p = made.get();
+            shader.gpu = std::move(made);
+            Gl::BuildProgram(*p, shader, context->gles);
+            program = p->program;  // BuildProgram leaves it in use
+        }
+        return p->failed ? nullptr : p;
+    }
+
+    GlMesh* EnsureMesh(const Mesh& m) {
+        GlMesh* g = Own<GlMesh>(m.gpu);
+        if (!g) {
+            auto made = std::make_unique<GlMesh>(context);
+            g = made.get();
+            glGenVertexArrays(1, &g->vao);
+            glGenBuffers(1, &g->vbo);
+            glGenBuffers(1, &g->ebo);
+            m.gpu = std::move(made);
+        }
+        if (g->version != m.Version()) UploadVertices(m, *g);
+        if (g->indexVersion != m.IndexVersion()) UploadIndices(m, *g);
+        return g;
+    }
+
+    void UploadVertices(const Mesh& m, GlMesh& g) {
+        const size_t n = static_cast<size_t>(m.VertexCount());
+        g.present[kPosition] = n > 0;
+        g.present[kNormal] = n > 0 && m.Normals().size() == n;
+        g.present[kUv] = n > 0 && m.Uv().size() == n;
+        g.present[kColor] = n > 0 && m.Colors().size() == n;
+        g.present[kUv2] = n > 0 && m.Uv2().size() == n;
+        g.present[kTangent] = n > 0 && m.Tangents().size() == n;
+        const int sizes[kAttributeCount] = {3, 3, 2, 4, 2, 4};
+        int stride = 0;
+        int offsets[kAttributeCount] = {};
+        for (GLuint a = 0; a < kAttributeCount; ++a)
+            if (g.present[a]) {
+                offsets[a] = stride;
+                stride += sizes[a];
+            }
+        vertexStaging.resize(n * static_cast<size_t>(stride));
+        for (size_t i = 0; i < n; ++i) {
+            float* out = vertexStaging.data() + i * static_cast<size_t>(stride);
+            std::memcpy(out + offsets[kPosition], &m.Vertices()[i], sizeof(float) * 3);
+            if (g.present[kNormal]) std::memcpy(out + offsets[kNormal], &m.Normals()[i], sizeof(float) * 3);
+            if (g.present[kUv]) std::memcpy(out + offsets[kUv], &m.Uv()[i], sizeof(float) * 2);
+            if (g.present[kColor]) std::memcpy(out + offsets[kColor], &m.Colors()[i], sizeof(float) * 4);
+            if (g.present[kUv2]) std::memcpy(out + offsets[kUv2], &m.Uv2()[i], sizeof(float) * 2);
+            if (g.present[kTangent]) std::memcpy(out + offsets[kTangent], &m.Tangents()[i], sizeof(float) * 4);
+        }
+        const size_t bytes = vertexStaging.size() * sizeof(float);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        if (m.IsDynamic() && bytes <= g.vboBytes && bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertexStaging.data());
+        } else {
+            // Dynamic meshes get room to grow, so that later frames rewrite the buffer in place.
+            const size_t capacity = m.IsDynamic() ? bytes + bytes / 4 : bytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr,
+                         m.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+            if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertexStaging.data());
+            g.vboBytes = capacity;
+        }
+        for (GLuint a = 0; a < kAttributeCount; ++a) {
+            if (g.present[a]) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                                      reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets[a]) * sizeof(float)));
+            } else {
+                glDisableVertexAttribArray(a);
+            }
+        }
+        glBindVertexArray(0);
+        g.version = m.Version();
+    }
+
+    void UploadIndices(const Mesh& m, GlMesh& g) {
+        size_t total = 0;
+        int maxIndex = 0;
+        for (int s = 0; s < m.SubMeshCount(); ++s) {
+            const auto& idx = m.GetIndices(s);
+            total += idx.size();
+            for (int i : idx) maxIndex = std::max(maxIndex, i);
+        }
+        const bool shortIndices = maxIndex < 65536;
+        const size_t width = shortIndices ? 2 : 4;
+        g.indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        indexStaging.resize(total * width);
+        g.ranges.clear();
+        size_t at = 0;
+        for (int s = 0; s < m.SubMeshCount(); ++s) {
+            const auto& idx = m.GetIndices(s);
+            g.ranges.push_back({at * width, static_cast<GLsizei>(idx.size()), ModeOf(m.GetTopology(s))});
+            for (int i : idx) {
+                if (shortIndices) {
+                    const uint16_t v = static_cast<uint16_t>(i);
+                    std::memcpy(indexStaging.data() + at * 2, &v, 2);
+                } else {
+                    const uint32_t v = static_cast<uint32_t>(i);
+                    std::memcpy(indexStaging.data() + at * 4, &v, 4);
+                }
+                ++at;
+            }
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        const size_t bytes = indexStaging.size();
+        if (m.IsDynamic() && bytes <= g.eboBytes && bytes > 0) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indexStaging.data());
+        } else {
+            const size_t capacity = m.IsDynamic() ? bytes + bytes / 4 : bytes;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr,
+                         m.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+            if (bytes > 0)
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indexStaging.data());
+            g.eboBytes = capacity;
+        }
+        glBindVertexArray(0);
+        g.indexVersion = m.IndexVersion();
+    }
+
+    GLuint EnsureTexture2D(const Texture2D& t) {
+        GlTexture* g = Own<GlTexture>(t.gpu);
+        if (!g) {
+            auto made = std::make_unique<GlTexture>(context);
+            g = made.get();
+            glGenTextures(1, &g->texture);
+            t.gpu = std::move(made);
+        }
+        if (g->version != t.Version()) {
+            glBindTexture(GL_TEXTURE_2D, g->texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t.GetPixels32().data());
+            g->mipmaps = t.HasMipmaps();
+            if (g->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            g->version = t.Version();
+            g->filter = g->wrap = -1;
+        }
+        ApplySampling(g->texture, g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
+        return g->texture;
+    }
+
+    GlTarget* EnsureTarget(RenderTexture& rt) {
+        GlTarget* g = Own<GlTarget>(rt.gpu);
+        if (g && g->version == rt.Version()) return g->fbo ? g : nullptr;
+        auto made = std::make_unique<GlTarget>(context);
+        g = made.get();
+        g->version = rt.Version();
+        std::string error;
+        const bool built = g->Build(rt.Width(), rt.Height(), rt.AntiAliasing(), rt.DepthBits() > 0, error);
+        if (inPass && passTarget) BindPassTarget();  // building bound the new frame buffer
+        if (!built) {
+            Log::Error("GL: render texture '" + rt.name + "': " + error);
+            made = std::make_unique<GlTarget>(context);  // an empty one marks the failure until the next change
+            made->version = rt.Version();
+            rt.gpu = std::move(made);
+            return nullptr;
+        }
+        rt.gpu = std::move(made);
+        return g;
+    }
+
+    GlTarget* EnsureScreen() {
+        const int samples = QualitySettings::EffectiveSamples();
+        if (screen && screen->width == screenWidth && screen->height == screenHeight &&
+            screen->samples == std::min(samples, context->maxSamples))
+            return screen.get();
+        if (screenFailed && screen && screen->width == screenWidth && screen->height == screenHeight) return nullptr;
+        screen = std::make_unique<GlTarget>(context);
+        std::string error;
+        if (!screen->Build(screenWidth, screenHeight, samples, true, error)) {
+            Log::Error("GL: cannot make the " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
+                       " frame buffer: " + error);
+            screenFailed = true;
+            return nullptr;
+        }
+        screenFailed = false;
+        return screen.get();
+    }
+
+    // Every texture binding but the shadow map's happens on units below kShadowUnit; unit 0 is where
+    // uploads happen between draws.
+    void BindTexture(int unit, const Texture* t) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        GLuint id = 0;
+        if (auto* t2 = dynamic_cast<const Texture2D*>(t)) {
+            id = EnsureTexture2D(*t2);
+        } else if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+            if (GlTarget* g = EnsureTarget(const_cast<RenderTexture&>(*rt))) {
+                id = g->colorTexture;
+                ApplySampling(id, g->filter, g->wrap, rt->filterMode, rt->wrapMode, false);
+            }
+        }
+        if (!id) id = EnsureTexture2D(*Texture2D::whiteTexture());
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowTexture && shadowSize == size) return;
+        if (!shadowTexture) glGenTextures(1, &shadowTexture);
+        glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("GL: the " + std::to_string(size) + "-pixel shadow map is incomplete");
+        shadowSize = size;
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // --- State ---
+
+    void Use(GLuint p) {
+        if (program != p) {
+            glUseProgram(p);
+            program = p;
+        }
+    }
+
+    void SetDepthWrite(bool on) {
+        if (depthWrite != static_cast<int>(on)) {
+            glDepthMask(on ? GL_TRUE : GL_FALSE);
+            depthWrite = on;
+        }
+    }
+
+    void ApplyState(const RenderState& s, bool mirrored) {
+        const int b = static_cast<int>(s.blend);
+        if (blend != b) {
+            if (s.blend == BlendMode::Opaque) {
+                glDisable(GL_BLEND);
+            } else {
+                glEnable(GL_BLEND);
+                switch (s.blend) {
+                    case BlendMode::Alpha:
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                        break;
+                    case BlendMode::Additive:
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                        break;
+                    case BlendMode::Premultiplied:
+                        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                        break;
+                    case BlendMode::Multiply:
+                        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            blend = b;
+        }
+        SetDepthWrite(s.depthWrite);
+        const int d = static_cast<int>(s.depthTest);
+        if (depthFunc != d) {
+            static const GLenum funcs[] = {GL_LESS, GL_LEQUAL, GL_EQUAL, GL_ALWAYS};
+            glDepthFunc(funcs[d]);
+            depthFunc = d;
+        }
+        const int c = static_cast<int>(s.cull);
+        if (cull != c) {
+            if (s.cull == CullMode::Off) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(s.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+            }
+            cull = c;
+        }
+        // Clockwise triangles face the viewer; a mirroring matrix turns them.
+        const int f = mirrored ? 0 : 1;
+        if (frontFace != f) {
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            frontFace = f;
+        }
+    }
+
+    // --- Drawing ---
+
+    void LoadPassUniforms(GlProgram& p) {
+        p.passStamp = passStamp;
+        const Matrix4x4 viewProjection = pass.projection * pass.view;
+        if (p.view >= 0) glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(pass.view));
+        if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(pass.projection));
+        if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, glm::value_ptr(pass.position));
+        if (p.time >= 0) glUniform4f(p.time, pass.time, pass.time / 20, std::sin(pass.time), std::cos(pass.time));
+        if (p.screenParams >= 0) {
+            const float w = static_cast<float>(std::max(1, pass.viewport.width));
+            const float h = static_cast<float>(std::max(1, pass.viewport.height));
+            glUniform4f(p.screenParams, w, h, 1 / w, 1 / h);
+        }
+        const LightingData& l = pass.lighting;
+        if (p.ambient >= 0) glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        if (p.mainLightDirection >= 0) glUniform3fv(p.mainLightDirection, 1, glm::value_ptr(l.mainLightDirection));
+        if (p.mainLightColor >= 0) {
+            const Color c = l.hasMainLight ? l.mainLightColor : Color(0);
+            glUniform3f(p.mainLightColor, c.r, c.g, c.b);
+        }
+        if (p.pointLightCount >= 0) glUniform1i(p.pointLightCount, l.pointLightCount);
+        if (p.pointLightPosition >= 0 || p.pointLightColor >= 0) {
+            float positions[MaxPointLights * 4] = {}, colors[MaxPointLights * 4] = {};
+            for (int i = 0; i < l.pointLightCount; ++i) {
+                const auto& pl = l.pointLights[static_cast<size_t>(i)];
+                std::memcpy(positions + i * 4, glm::value_ptr(Vector4(pl.position, pl.range)), sizeof(float) * 4);
+                std::memcpy(colors + i * 4, glm::value_ptr(pl.color), sizeof(float) * 4);
+            }
+            if (p.pointLightPosition >= 0) glUniform4fv(p.pointLightPosition, MaxPointLights, positions);
+            if (p.pointLightColor >= 0) glUniform4fv(p.pointLightColor, MaxPointLights, colors);
+        }
+        if (p.fogColor >= 0) glUniform4fv(p.fogColor, 1, glm::value_ptr(l.fogColor));
+        if (p.fogParams >= 0)
+            glUniform4f(p.fogParams, l.fog ? static_cast<float>(l.fogMode) + 1 : 0.0f, l.fogStart, l.fogEnd, l.fogDensity);
+        if (p.shadowMatrix >= 0 && passShadow) {
+            const Matrix4x4 toTexture = glm::translate(Matrix4x4(1), Vector3(0.5f)) * glm::scale(Matrix4x4(1), Vector3(0.5f));
+            const Matrix4x4 m = toTexture * shadow.worldToLightClip;
+            glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m));
+        }
+        if (p.shadowTexel >= 0) glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(std::max(1, shadowSize)));
+    }
+
+    void SetProperty(const GlProgram::Slot& slot, const ShaderValue* v) {
+        switch (slot.type) {
+            case GL_FLOAT:
+                glUniform1f(slot.location, AsFloat(v));
+                break;
+            case GL_FLOAT_VEC2: {
+                const Vector4 c = AsVector(v, slot.isST);
+                glUniform2f(slot.location, c.x, c.y);
+                break;
+            }
+            case GL_FLOAT_VEC3: {
+                const Vector4 c = AsVector(v, slot.isST);
+                glUniform3f(slot.location, c.x, c.y, c.z);
+                break;
+            }
+            case GL_FLOAT_VEC4:
+                glUniform4fv(slot.location, 1, glm::value_ptr(AsVector(v, slot.isST)));
+                break;
+            case GL_INT:
+            case GL_BOOL:
+                glUniform1i(slot.location, static_cast<int>(AsFloat(v)));
+                break;
+            case GL_FLOAT_MAT4: {
+                const auto* m = v ? std::get_if<Matrix4x4>(v) : nullptr;
+                const Matrix4x4 value = m ? *m : Matrix4x4(1);
+                glUniformMatrix4fv(slot.location, 1, GL_FALSE, glm::value_ptr(value));
+                break;
+            }
+            case GL_SAMPLER_2D: {
+                const auto* t = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr;
+                BindTexture(slot.unit, t ? t->get() : nullptr);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    void DrawMeshWith(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& matrix,
+                      const ShaderProperties* block, bool receiveShadows) {
+        const Shader* shader = material.GetShader().get();
+        if (!shader) return;
+        GlProgram* p = EnsureProgram(*shader);
+        if (!p) return;
+        GlMesh* g = EnsureMesh(mesh);
+        if (subMesh < 0 || subMesh >= static_cast<int>(g->ranges.size()) || g->ranges[static_cast<size_t>(subMesh)].count == 0)
+            return;
+        Use(p->program);
+        if (p->passStamp != passStamp) LoadPassUniforms(*p);
+        if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(matrix));
+        if (p->mvp >= 0) {
+            const Matrix4x4 mvp = pass.projection * pass.view * matrix;
+            glUniformMatrix4fv(p->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        }
+        const glm::mat3 linear(matrix);
+        if (p->normalMatrix >= 0) {
+            const glm::mat3 n = glm::transpose(glm::inverse(linear));
+            glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+        }
+        if (p->shadowParams >= 0) {
+            if (passShadow) {
+                const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
+                glUniform4f(p->shadowParams, receiveShadows ? shadow.strength : 0.0f, shadow.bias * depthPerUnit,
+                            shadow.texelWorldSize, shadow.soft ? 2.0f : 1.0f);
+            } else {
+                glUniform4f(p->shadowParams, 0, 0, 0, 0);
+            }
+        }
+        const ShaderProperties& materialProps = material.Properties();
+        const ShaderProperties& globals = Shader::Globals();
+        for (const GlProgram::Slot& slot : p->properties) {
+            const ShaderValue* v = block ? block->Find(slot.propertyId) : nullptr;
+            if (!v) v = materialProps.Find(slot.propertyId);
+            if (!v) v = globals.Find(slot.propertyId);
+            if (!v) v = shader->Defaults().Find(slot.propertyId);
+            SetProperty(slot, v);
+        }
+        ApplyState(shader->State(), glm::determinant(linear) < 0);
+        glBindVertexArray(g->vao);
+        if (!g->present[kNormal]) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
+        if (!g->present[kUv]) glVertexAttrib4f(kUv, 0, 0, 0, 1);
+        if (!g->present[kColor]) glVertexAttrib4f(kColor, 1, 1, 1, 1);
+        if (!g->present[kUv2]) glVertexAttrib4f(kUv2, 0, 0, 0, 1);
+        if (!g->present[kTangent]) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
+        const GlMesh::Range& r = g->ranges[static_cast<size_t>(subMesh)];
+        glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
+    }
+
+    void BindPassTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, passTarget->DrawFbo());
+        const RectInt& v = pass.viewport;
+        glViewport(v.x, v.y, v.width, v.height);
+        glScissor(v.x, v.y, v.width, v.height);
+        glEnable(GL_SCISSOR_TEST);
+    }
+
+    void CheckErrors(const char* where) {
+        GLenum e;
+        while ((e = glGetError()) != GL_NO_ERROR) {
+            if (errorsReported < 10) {
+                char hex[16];
+                std::snprintf(hex, sizeof(hex), "0x%04x", e);
+                Log::Warning(std::string("GL: error ") + hex + " in " + where);
+                ++errorsReported;
+            }
+        }
+    }
+};
+
+GlBackend::GlBackend() : impl(std::make_unique<Impl>()) {}
+GlBackend::~GlBackend() = default;
+
+std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::string& error) {
+    if (!settings.loader) {
+        error = "no GL loader";
+        return nullptr;
+    }
+    const int version = settings.gles ? gladLoadGLES2(reinterpret_cast<GLADloadfunc>(settings.loader))
+                                      : gladLoadGL(reinterpret_cast<GLADloadfunc>(settings.loader));
+    const int major = GLAD_VERSION_MAJOR(version), minor = GLAD_VERSION_MINOR(version);
+    if (version == 0 || (settings.gles ? major < 3 : (major < 3 || (major == 3 && minor < 3)))) {
+        error = std::string("the driver offers ") + (version ? std::to_string(major) + "." + std::to_string(minor) : "no GL") +
+                (settings.gles ? "; OpenGL ES 3.0 is needed" : "; OpenGL 3.3 is needed");
+        return nullptr;
+    }
+    std::unique_ptr<GlBackend> b(new GlBackend());
+    Impl& s = *b->impl;
+    s.context->gles = settings.gles;
+    s.present = settings.present;
+    GLint maxSamples = 0, maxTexture = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    s.context->maxSamples = std::max(0, static_cast<int>(maxSamples));
+    auto text = [](GLenum what) {
+        const auto* p = reinterpret_cast<const char*>(glGetString(what));
+        return std::string(p ? p : "?");
+    };
+    s.description = text(GL_VERSION) + " / " + text(GL_RENDERER);
+    SystemInfo::graphicsDeviceName = text(GL_RENDERER);
+    SystemInfo::graphicsDeviceVersion = text(GL_VERSION);
+    SystemInfo::maxTextureSize = maxTexture;
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnable(GL_DEPTH_TEST);
+    s.depthShader = std::make_unique<Shader>("Internal/ShadowDepth", kDepthVertex, kDepthFragment);
+    s.EnsureShadowMap(1);  // a map is always bound, so the sampler never reads an empty unit
+
+    s.blitQuad = std::make_unique<Mesh>("Blit quad");
+    const Vector3 corners[4] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const int tris[6] = {0, 1, 2, 0, 2, 3};
+    s.blitQuad->SetVertices(corners);
+    s.blitQuad->SetUv(uvs);
+    s.blitQuad->SetTriangles(tris, 0);
+
+    glGenVertexArrays(1, &s.lineVao);
+    glGenBuffers(1, &s.lineVbo);
+    glBindVertexArray(s.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<const void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+    s.CheckErrors("start-up");
+    Log::Message("GL: " + s.description);
+    return b;
+}
+
+const char* GlBackend::Name() const { return impl->context->gles ? "OpenGL ES 3.0" : "OpenGL 3.3"; }
+const std::string& GlBackend::Description() const { return impl->description; }
+
+void GlBackend::BeginFrame(int w, int h) {
+    Impl& s = *impl;
+    s.screenWidth = std::max(1, w);
+    s.screenHeight = std::max(1, h);
+    if (GlTarget* t = s.EnsureScreen()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t->DrawFbo());
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, t->width, t->height);
+        s.SetDepthWrite(true);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void GlBackend::RenderShadows(const ShadowData& shadow, std::span<const DrawCommand* const> casters) {
+    Impl& s = *impl;
+    GlProgram* p = s.EnsureProgram(*s.depthShader);
+    if (!p) return;
+    s.EnsureShadowMap(shadow.resolution);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, s.shadowSize, s.shadowSize);
+    s.SetDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.1f, 2.0f);
+    s.Use(p->program);
+    ++s.passStamp;
+    if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(shadow.worldToLightClip));
+    RenderState state;
+    state.cull = CullMode::Off;
+    s.ApplyState(state, false);
+    for (const DrawCommand* c : casters) {
+        GlMesh* g = s.EnsureMesh(*c->mesh);
+        if (c->subMesh < 0 || c->subMesh >= static_cast<int>(g->ranges.size())) continue;
+        const GlMesh::Range& r = g->ranges[static_cast<size_t>(c->subMesh)];
+        if (r.count == 0 || r.mode != GL_TRIANGLES) continue;
+        if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(c->matrix));
+        glBindVertexArray(g->vao);
+        glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    s.shadow = shadow;
+    s.shadowPending = true;
+}
+
+void GlBackend::BeginCamera(const CameraPass& pass) {
+    Impl& s = *impl;
+    s.pass = pass;
+    ++s.passStamp;
+    s.passShadow = pass.shadow.enabled && s.shadowPending;
+    s.shadowPending = false;
+    s.passTarget = pass.target ? s.EnsureTarget(*pass.target) : s.EnsureScreen();
+    s.inPass = s.passTarget != nullptr;
+    if (!s.inPass) return;
+    RectInt& v = s.pass.viewport;
+    // Keep the viewport inside the target.
+    const int x1 = std::min(v.x + v.width, s.passTarget->width), y1 = std::min(v.y + v.height, s.passTarget->height);
+    v.x = std::max(0, v.x);
+    v.y = std::max(0, v.y);
+    v.width = std::max(0, x1 - v.x);
+    v.height = std::max(0, y1 - v.y);
+    s.BindPassTarget();
+    if (pass.clear != CameraClearFlags::Nothing) {
+        s.SetDepthWrite(true);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        if (pass.clear == CameraClearFlags::SolidColor) {
+            glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+    }
+    glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlBackend::Draw(const DrawCommand& d) {
+    Impl& s = *impl;
+    if (!s.inPass || !d.mesh || !d.material) return;
+    s.DrawMeshWith(*d.mesh, d.subMesh, *d.material, d.matrix, d.properties, d.receiveShadows);
+}
+
+void GlBackend::DrawLines(std::span<const LineVertex> vertices, bool depthTest) {
+    Impl& s = *impl;
+    if (!s.inPass || vertices.empty()) return;
+    auto shader = Shaders::Builtin("Internal/Lines");
+    GlProgram* p = shader ? s.EnsureProgram(*shader) : nullptr;
+    if (!p) return;
+    s.Use(p->program);
+    if (p->passStamp != s.passStamp) s.LoadPassUniforms(*p);
+    RenderState state = shader->State();
+    state.depthTest = depthTest ? DepthTest::LessEqual : DepthTest::Always;
+    state.depthWrite = false;
+    s.ApplyState(state, false);
+    glBindVertexArray(s.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+    const size_t bytes = vertices.size_bytes();
+    if (bytes > s.lineBytes) {
+        s.lineBytes = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.lineBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlBackend::EndCamera() {
+    Impl& s = *impl;
+    if (!s.inPass) return;
+    glDisable(GL_SCISSOR_TEST);
+    // Render textures are resolved at once, as the next camera may read them; the screen at EndFrame.
+    if (s.passTarget != s.screen.get()) {
+        const RectInt& v = s.pass.viewport;
+        s.passTarget->Resolve(v.x, v.y, v.width, v.height);
+    }
+    s.inPass = false;
+    s.passTarget = nullptr;
+}
+
+void GlBackend::EndFrame() {
+    Impl& s = *impl;
+    GlTarget* t = s.screen.get();
+    if (!t || s.screenFailed) return;
+    t->Resolve(0, 0, t->width, t->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.CheckErrors("the frame");
+    if (s.present) s.present();
+}
+
+bool GlBackend::ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<Color32>& out) {
+    Impl& s = *impl;
+    GlTarget* t = source ? s.EnsureTarget(const_cast<RenderTexture&>(*source)) : s.screen.get();
+    if (!t || rect.width <= 0 || rect.height <= 0) return false;
+    const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+    const int x1 = std::min(rect.x + rect.width, t->width), y1 = std::min(rect.y + rect.height, t->height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out.assign(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height), Color32{0, 0, 0, 255});
+    std::vector<Color32> block(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(&out[static_cast<size_t>(y - rect.y) * rect.width + (x0 - rect.x)],
+                    &block[static_cast<size_t>(y - y0) * (x1 - x0)], sizeof(Color32) * static_cast<size_t>(x1 - x0));
+    if (s.inPass) s.BindPassTarget();
+    return true;
+}
+
+void GlBackend::Blit(const std::shared_ptr<Texture>& source, RenderTexture* dest, const Material& material) {
+    Impl& s = *impl;
+    GlTarget* t = dest ? s.EnsureTarget(*dest) : s.EnsureScreen();
+    if (!t) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, t->DrawFbo());
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, t->width, t->height);
+    ShaderProperties block;
+    block.SetTexture(PropertyToID("_MainTex"), source);
+    ++s.passStamp;  // pass uniforms are reloaded for the next draw of a camera
+    s.DrawMeshWith(*s.blitQuad, 0, material, Matrix4x4(1), &block, false);
+    ++s.passStamp;
+    if (dest) t->Resolve(0, 0, t->width, t->height);
+    if (s.inPass) s.BindPassTarget();
+}
+
+bool GlBackend::CreateRenderTexture(RenderTexture& texture) { return impl->EnsureTarget(texture) != nullptr; }
+
+}  // namespace engine
