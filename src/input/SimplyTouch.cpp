@@ -81,17 +81,10 @@ void SimplyTouch::ReleaseAll() {
 
 // --- Lifecycle ---
 
-void SimplyTouch::Awake() {
-    activeTouch = STTouchList{};
-    touchDelegates.clear();
-}
-
 void SimplyTouch::OnEnable() {
     SingleBehaviour::OnEnable();
     if (startUpBegun && !started) StartCoroutine(StartUp());
 }
-
-void SimplyTouch::OnDisable() { SingleBehaviour::OnDisable(); }
 
 void SimplyTouch::Start() {
     startUpBegun = true;

@@ -141,9 +141,7 @@ public:
     [[nodiscard]] TouchProxy* Proxy() const { return proxy.get(); }
 
     // --- Lifecycle ---
-    void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;

@@ -90,9 +90,8 @@ TEST(STMouseProxyTest, PositionIsClampedToTheScreen) {
 TEST(STMouseProxyTest, ButtonHeldThroughReleaseAllIsANewPress) {
     TouchWorld w("@1 mouse 50 50\n@3 press left\n", DeviceType::Desktop);
     auto& r = w.AddRecorder("r", 0);
-    Recorder* holder = &r;
     std::shared_ptr<STTouch> held;
-    holder->onTouch = [&](const STTouchList& touches) {
+    r.onTouch = [&](const STTouchList& touches) {
         if (!held && !touches.empty() && touches[0]->State == STTouchState::Press) {
             held = touches[0];
             held->Used = true;
