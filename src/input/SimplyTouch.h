@@ -66,7 +66,7 @@ public:
 
     private:
         template <auto>
-        static inline const char MethodTag = 0;  // one address per method: the method's identity
+        static inline char MethodTag = 0;  // one address per method (never merged): its identity
 
         void* target = nullptr;
         const void* method = nullptr;
