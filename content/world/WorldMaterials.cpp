@@ -1,0 +1,215 @@
+#include "content/world/WorldMaterials.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Shaders.h"
+
+namespace florimo::content {
+using namespace engine;
+
+namespace {
+
+// --- Ground: grass, blended by height into sand below "_EdgeLevel2" / "_EdgeLevel" and snow above
+// "_EdgeLevel". Faceted light (one normal per triangle) for the low-poly look. ---
+const char* const kGroundVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_Uv;
+void main() {
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = u_NormalMatrix * a_Normal;
+    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = u_ViewProjection * world;
+}
+)";
+
+const char* const kGroundFragment = R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _SandTex;
+uniform sampler2D _SnowTex;
+uniform float _EdgeLevel;
+uniform float _EdgeLevel2;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+void main() {
+    vec3 facet = normalize(cross(dFdx(v_WorldPos), dFdy(v_WorldPos)));
+    if (dot(facet, v_Normal) < 0.0) facet = -facet;
+    float h = v_WorldPos.y;
+    vec3 albedo = texture(_MainTex, v_Uv).rgb;
+    // Lowland grass is lusher, hillsides drier.
+    albedo *= mix(vec3(0.92, 1.0, 0.9), vec3(1.06, 1.02, 0.92), clamp(h * 0.15, 0.0, 1.0));
+#if defined(SAND)
+    float sandLine = SAND_LEVEL;
+    float sand = 1.0 - smoothstep(sandLine - 0.2, sandLine + 0.2, h);
+    albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
+#endif
+#if defined(SNOW)
+    float snow = smoothstep(_EdgeLevel - 0.35, _EdgeLevel + 0.35, h) * smoothstep(0.35, 0.7, facet.y);
+    albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
+#endif
+    vec3 color = albedo * Lighting(v_WorldPos, facet);
+    fragColor = vec4(ApplyFog(color, v_WorldPos), 1.0);
+}
+)";
+
+// --- Border walls: the soil texture, darker towards the bottom of the wall. ---
+const char* const kWallFragment = R"(
+uniform sampler2D _MainTex;
+uniform float _WallBottom;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+void main() {
+    vec3 albedo = texture(_MainTex, v_Uv).rgb;
+    albedo *= mix(0.55, 1.0, smoothstep(_WallBottom, _WallBottom + 9.0, v_WorldPos.y));
+    vec3 n = normalize(v_Normal);
+    vec3 color = albedo * Lighting(v_WorldPos, n);
+    fragColor = vec4(ApplyFog(color, v_WorldPos), 1.0);
+}
+)";
+
+// --- Water: translucent layers, each a little darker with depth, with a gentle swell and glints. ---
+const char* const kWaterVertex = R"(
+uniform float _WaterLevel;
+out vec3 v_WorldPos;
+out float v_Depth;
+void main() {
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    v_Depth = _WaterLevel - world.y;
+    float t = u_Time.x;
+    world.y += 0.05 * sin(t * 1.1 + world.x * 0.35 + world.z * 0.22) * step(v_Depth, 0.01);
+    v_WorldPos = world.xyz;
+    gl_Position = u_ViewProjection * world;
+}
+)";
+
+const char* const kWaterFragment = R"(
+uniform vec4 _Color;
+uniform vec4 _DeepColor;
+in vec3 v_WorldPos;
+in float v_Depth;
+void main() {
+    float t = u_Time.x;
+    vec2 p = v_WorldPos.xz;
+    vec3 n = normalize(vec3(0.06 * sin(p.x * 0.9 + t * 1.3) + 0.04 * sin(p.y * 1.7 - t * 0.9), 1.0,
+                            0.06 * cos(p.y * 0.8 + t * 1.1) + 0.04 * cos(p.x * 1.5 + t * 0.7)));
+    float deep = clamp(v_Depth / 1.2, 0.0, 1.0);
+    vec4 base = mix(_Color, _DeepColor, deep);
+    vec3 view = normalize(u_CameraPosition - v_WorldPos);
+    vec3 h = normalize(view + u_MainLightDirection);
+    float glint = pow(max(dot(n, h), 0.0), 90.0) * (1.0 - deep);
+    vec3 color = base.rgb * (u_AmbientLight + u_MainLightColor * max(dot(n, u_MainLightDirection), 0.0)) + u_MainLightColor * glint * 0.7;
+    fragColor = vec4(ApplyFog(color, v_WorldPos), base.a + glint * 0.3);
+}
+)";
+
+// --- Water border strips: the water seen through the map's glass wall. ---
+const char* const kWaterEdgeFragment = R"(
+uniform vec4 _Color;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+void main() {
+    float fade = mix(1.0, 0.55, clamp(v_Uv.y, 0.0, 1.0));
+    vec3 color = _Color.rgb * fade * (u_AmbientLight + 0.6 * u_MainLightColor);
+    fragColor = vec4(ApplyFog(color, v_WorldPos), _Color.a);
+}
+)";
+
+// --- Faded trees: the standard look with "_Fade" as opacity. ---
+const char* const kFadeFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Fade;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+void main() {
+    vec4 albedo = texture(_MainTex, v_Uv) * _Color;
+    vec3 n = normalize(v_Normal) * (gl_FrontFacing ? 1.0 : -1.0);
+    fragColor = vec4(ApplyFog(albedo.rgb * Lighting(v_WorldPos, n), v_WorldPos), albedo.a * _Fade);
+}
+)";
+
+std::shared_ptr<Shader> MakeShader(const std::string& name, const std::string& vertex, const std::string& fragment,
+                                   RenderState state = {}, int queue = RenderQueue::Geometry) {
+    auto s = std::make_shared<Shader>("Florimo/" + name, vertex, fragment, state, queue);
+    Resources::Register<Shader>("Shaders/Florimo/" + name, s);
+    return s;
+}
+
+std::shared_ptr<Material> Make(const std::string& name) {
+    RenderState transparent;
+    transparent.blend = BlendMode::Alpha;
+    transparent.depthWrite = false;
+    transparent.cull = CullMode::Off;
+    std::shared_ptr<Material> m;
+    if (name == "Ground") {
+        m = std::make_shared<Material>(MakeShader("Ground", kGroundVertex, kGroundFragment), name);
+    } else if (name == "GroundSand") {
+        m = std::make_shared<Material>(
+            MakeShader("GroundSand", kGroundVertex, std::string("#define SAND\n#define SAND_LEVEL _EdgeLevel\n") + kGroundFragment), name);
+    } else if (name == "GroundSnow") {
+        m = std::make_shared<Material>(MakeShader("GroundSnow", kGroundVertex, std::string("#define SNOW\n") + kGroundFragment), name);
+    } else if (name == "GroundSnowSand") {
+        m = std::make_shared<Material>(
+            MakeShader("GroundSnowSand", kGroundVertex,
+                       std::string("#define SAND\n#define SNOW\n#define SAND_LEVEL _EdgeLevel2\n") + kGroundFragment),
+            name);
+    } else if (name == "Edge") {
+        m = std::make_shared<Material>(MakeShader("Wall", kGroundVertex, kWallFragment), name);
+        m->SetFloat("_WallBottom", -10);
+    } else if (name == "Water") {
+        m = std::make_shared<Material>(MakeShader("Water", kWaterVertex, kWaterFragment, transparent, RenderQueue::Transparent), name);
+        m->SetColor("_Color", Color(0.36f, 0.74f, 0.86f, 0.42f));
+        m->SetColor("_DeepColor", Color(0.10f, 0.36f, 0.58f, 0.30f));
+        m->SetFloat("_WaterLevel", 0);
+    } else if (name == "WaterEdge") {
+        m = std::make_shared<Material>(
+            MakeShader("WaterEdge", kGroundVertex, kWaterEdgeFragment, transparent, RenderQueue::Transparent + 1), name);
+        m->SetColor("_Color", Color(0.22f, 0.52f, 0.72f, 0.62f));
+    } else if (name == "Tree" || name == "SubFoilage") {
+        m = std::make_shared<Material>(Shaders::Builtin("Standard"), name);
+    } else if (name == "FadeTree") {
+        m = std::make_shared<Material>(MakeShader("FadeTree", kGroundVertex, kFadeFragment, transparent, RenderQueue::Transparent), name);
+        m->SetColor("_Color", Colors::White);
+        m->SetFloat("_Fade", 1);
+    } else if (name == "Shadow") {
+        m = std::make_shared<Material>(Shaders::Builtin("Unlit/Transparent"), name);
+        m->SetColor("_Color", Color(0.05f, 0.08f, 0.05f, 0.35f));
+    }
+    return m;
+}
+
+std::map<std::string, std::shared_ptr<Material>>& Made() {
+    static std::map<std::string, std::shared_ptr<Material>> made;
+    return made;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> WorldMaterial(const std::string& name) {
+    auto& made = Made();
+    if (auto it = made.find(name); it != made.end()) return it->second;
+    auto m = Make(name);
+    if (!m) {
+        Log::Error("World materials: no material named '" + name + "'");
+        return nullptr;
+    }
+    made.emplace(name, m);
+    Resources::Register<Material>("Materials/World/" + name, m);
+    return m;
+}
+
+void RegisterWorldMaterials() {
+    for (const char* n : {"Ground", "GroundSand", "GroundSnow", "GroundSnowSand", "Edge", "Water", "WaterEdge", "Tree",
+                          "FadeTree", "SubFoilage", "Shadow"})
+        (void)WorldMaterial(n);
+}
+
+}  // namespace florimo::content

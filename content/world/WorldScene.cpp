@@ -1,0 +1,217 @@
+#include "src/world/WorldBinding.h"
+#if FLORIMO_WORLD_BINDING
+#include "content/world/WorldScene.h"
+
+#include <fstream>
+
+#include "content/core/ContentDir.h"
+#include "content/device/DeviceFilters.h"
+#include "content/world/WorldMaterials.h"
+#include "content/world/WorldTextures.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "src/cameras/CullableCamera.h"
+#include "src/device/DeviceLockFilter.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureSegment.h"
+#include "src/world/ProvisionalOverviewCamera.h"
+#include "src/world/SegmentWater.h"
+#include "src/world/TextureController.h"
+#include "src/world/WorldLayers.h"
+
+namespace florimo::content {
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+json LoadValues() {
+    const std::string path = ContentPath("world/world.json");
+    std::ifstream in(path);
+    json j = in ? json::parse(in, nullptr, false) : json();
+    if (!j.is_object()) {
+        Log::Error("World values: cannot read " + path + "; using the built-in defaults");
+        return json::object();
+    }
+    return j;
+}
+
+// A value of the section, or the fallback when absent or of the wrong kind (logged).
+template <class T>
+T Value(const json& section, const char* key, T fallback) {
+    if (!section.is_object() || !section.contains(key)) return fallback;
+    const json& v = section[key];
+    if constexpr (std::is_same_v<T, bool>) {
+        if (v.is_boolean()) return v.get<bool>();
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        if (v.is_number()) return v.get<T>();
+    } else {
+        if (v.is_string()) return v.get<T>();
+    }
+    Log::Error(std::string("World values: '") + key + "' has the wrong type; using its default");
+    return fallback;
+}
+
+Vector3 Vec3Value(const json& section, const char* key, Vector3 fallback) {
+    if (!section.is_object() || !section.contains(key)) return fallback;
+    const json& v = section[key];
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Log::Error(std::string("World values: '") + key + "' is not three numbers; using its default");
+    return fallback;
+}
+
+std::shared_ptr<const DeviceLockFilter> Filter(const json& section, const char* key) {
+    const std::string name = Value<std::string>(section, key, key);
+    return name.empty() ? nullptr : LoadFilter(name);
+}
+
+const json& Section(const char* name) {
+    static const json empty = json::object();
+    const json& values = WorldValues();
+    return values.contains(name) && values[name].is_object() ? values[name] : empty;
+}
+
+Prefab WaterPrefab() {
+    return Prefab("Water", [](Scene& scene) -> GameObject& {
+        GameObject& go = scene.CreateGameObject("Water");
+        go.SetLayer(WorldLayers::Water);
+        go.AddComponent<MeshFilter>();
+        auto& renderer = go.AddComponent<MeshRenderer>();
+        renderer.SetSharedMaterial(WorldMaterial("Water"));
+        renderer.castShadows = false;
+        auto& water = go.AddComponent<SegmentWater>();
+        water.EdgeMaterial = WorldMaterial("WaterEdge");
+        return go;
+    });
+}
+
+Prefab SegmentPrefab() {
+    const json& s = Section("NatureSegment");
+    const int textureSegments = Value(s, "TextureSegments", 16);
+    const float delay = Value(s, "FrezzTreeDelayTime", 0.8f);
+    const float waterLimit = Value(s, "WaterLimit", 0.0f);
+    auto lodOverview = Filter(s, "UseLODOverview");
+    auto lodZoom = Filter(s, "UseLODZoomview");
+    return Prefab("NatureSegment", [=](Scene& scene) -> GameObject& {
+        GameObject& go = scene.CreateGameObject("Segment");
+        go.SetLayer(WorldLayers::Ground);
+        auto& segment = go.AddComponent<NatureSegment>();
+        segment.TextureSegments = textureSegments;
+        segment.FrezzTreeDelayTime = delay;
+        segment.WaterLimit = waterLimit;
+        segment.UseLODOverview = lodOverview;
+        segment.UseLODZoomview = lodZoom;
+        segment.ShadowMaterial = WorldMaterial("Shadow");
+        segment.WaterPrefab = WaterPrefab();
+        return go;
+    });
+}
+
+void ApplyControllerValues(NatureController& nc) {
+    const json& s = Section("NatureController");
+    nc.Size = Value(s, "Size", nc.Size);
+    nc.Segments = Value(s, "Segments", nc.Segments);
+    nc.SubSegments = Value(s, "SubSegments", nc.SubSegments);
+    nc.MaxY = Value(s, "MaxY", nc.MaxY);
+    nc.MinY = Value(s, "MinY", nc.MinY);
+    nc.MaxDiff = Value(s, "MaxDiff", nc.MaxDiff);
+    nc.EdgeMinY = Value(s, "EdgeMinY", nc.EdgeMinY);
+    nc.WaterLevel = Value(s, "WaterLevel", nc.WaterLevel);
+    nc.MountainLevel = Value(s, "MountainLevel", nc.MountainLevel);
+    nc.BeachOffset = Value(s, "BeachOffset", nc.BeachOffset);
+    nc.RandomScale = Value(s, "RandomScale", nc.RandomScale);
+    nc.RandomOctaves = Value(s, "RandomOctaves", nc.RandomOctaves);
+    nc.RandomPersistence = Value(s, "RandomPersistence", nc.RandomPersistence);
+    nc.RandomResolution = Value(s, "RandomResolution", nc.RandomResolution);
+    nc.RandomStartFactor = Value(s, "RandomStartFactor", nc.RandomStartFactor);
+    nc.RandomMaxFactor = Value(s, "RandomMaxFactor", nc.RandomMaxFactor);
+    nc.HighWaterLayers = Value(s, "HighWaterLayers", nc.HighWaterLayers);
+    nc.LowWaterLayers = Value(s, "LowWaterLayers", nc.LowWaterLayers);
+    nc.WaterDepth = Value(s, "WaterDepth", nc.WaterDepth);
+    nc.ViewMode = Value(s, "ViewMode", 0) == 1 ? NatureViewMode::ZoomView : NatureViewMode::OverView;
+    nc.HighResWater = Filter(s, "HighResWater");
+    nc.HighResZoomViewQualitySettings = Filter(s, "HighResZoomViewQualitySettings");
+    nc.AntialiasingFilter = Filter(s, "AntialiasingFilter");
+    if (nc.Segments < 1 || nc.SubSegments < 1 || !(nc.Size > 0)) {
+        Log::Error("World values: the map needs a positive size and at least one segment and cell; using the defaults");
+        nc.Size = 100, nc.Segments = 10, nc.SubSegments = 2;
+    }
+}
+
+void ApplyTextureValues(TextureController& texc) {
+    const json& s = Section("TextureController");
+    texc.HighResTextureLock = Filter(s, "HighResTextureLock");
+    texc.HighResSkyboxTextureLock = Filter(s, "HighResSkyboxTextureLock");
+    texc.SuperHighResTextureLock = Filter(s, "SuperHighResTextureLock");
+    if (s.contains("SkyboxTextures") && s["SkyboxTextures"].is_array())
+        for (const auto& name : s["SkyboxTextures"])
+            if (name.is_string()) texc.SkyboxTextures.push_back(name.get<std::string>());
+    texc.GroundMaterial = WorldMaterial("Ground");
+    texc.GroundSand = WorldMaterial("GroundSand");
+    texc.GroundSnow = WorldMaterial("GroundSnow");
+    texc.GroundSnowSand = WorldMaterial("GroundSnowSand");
+    texc.EdgeMaterial = WorldMaterial("Edge");
+    texc.TreeMaterial = WorldMaterial("Tree");
+    texc.FadeTreeMaterial = WorldMaterial("FadeTree");
+    texc.SubFoilageMaterial = WorldMaterial("SubFoilage");
+}
+
+}  // namespace
+
+const json& WorldValues() {
+    static const json values = LoadValues();
+    return values;
+}
+
+void RegisterWorldContent() {
+    RegisterDeviceFilters();
+    RegisterWorldTextures();
+    RegisterWorldMaterials();
+}
+
+void BuildWorld(Scene& scene) {
+    RegisterWorldContent();
+
+    // Sun and sky colour; the day cycle takes these over once it exists.
+    const json& sun = Section("Sun");
+    GameObject& sunObject = scene.CreateGameObject("Sun");
+    sunObject.transform().SetEulerAngles(Vec3Value(sun, "Rotation", {52, 35, 0}));
+    auto& light = sunObject.AddComponent<Light>();
+    light.type = LightType::Directional;
+    light.color = Color(Vec3Value(sun, "Color", {1, 0.96f, 0.88f}), 1);
+    light.intensity = Value(sun, "Intensity", 1.0f);
+    light.shadows = LightShadows::Soft;
+    light.shadowStrength = 0.55f;
+    RenderSettings::ambientLight = Color(Vec3Value(sun, "Ambient", {0.46f, 0.5f, 0.58f}), 1);
+
+    const json& c = Section("Camera");
+    GameObject& camObject = scene.CreateGameObject("OverviewCamera");
+    camObject.SetTag("MainCamera");
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.fieldOfView = Value(c, "FieldOfView", 50.0f);
+    cam.backgroundColor = Color(Vec3Value(c, "Background", {0.55f, 0.76f, 0.93f}), 1);
+    camObject.AddComponent<CullableCamera>();
+    auto& overview = camObject.AddComponent<ProvisionalOverviewCamera>();
+    overview.Yaw = Value(c, "Yaw", overview.Yaw);
+    overview.Pitch = Value(c, "Pitch", overview.Pitch);
+    overview.Distance = Value(c, "Distance", overview.Distance);
+
+    GameObject& world = scene.CreateGameObject("World");
+    auto& texc = world.AddComponent<TextureController>();
+    ApplyTextureValues(texc);
+    auto& nc = world.AddComponent<NatureController>();
+    ApplyControllerValues(nc);
+    nc.NatureSegmentPrefab = SegmentPrefab();
+    WorldMaterial("Water")->SetFloat("_WaterLevel", nc.WaterLevel);
+    WorldMaterial("Edge")->SetFloat("_WallBottom", nc.EdgeMinY);
+    nc.ViewCameras = &overview;
+}
+
+}  // namespace florimo::content
+
+#endif  // FLORIMO_WORLD_BINDING

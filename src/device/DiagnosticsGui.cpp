@@ -1,0 +1,40 @@
+#include "src/device/DiagnosticsGui.h"
+
+#include <vector>
+
+#include <imgui.h>
+
+namespace florimo {
+namespace {
+struct Entry {
+    int id;
+    std::function<void()> draw;
+};
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+int nextId = 1;
+}  // namespace
+
+int DiagnosticsGui::Add(std::function<void()> draw) {
+    Entries().push_back({nextId, std::move(draw)});
+    return nextId++;
+}
+
+void DiagnosticsGui::Remove(int id) { std::erase_if(Entries(), [id](const Entry& e) { return e.id == id; }); }
+
+void DiagnosticsGui::DrawAll() {
+    if (!ImGui::GetCurrentContext()) return;
+    const auto entries = Entries();  // a callback may remove itself
+    for (const auto& e : entries) e.draw();
+}
+
+void DiagnosticsGui::Text(float x, float y, const std::string& text, const engine::Color& color, bool alignRight) {
+    if (!ImGui::GetCurrentContext()) return;
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    if (alignRight) x -= ImGui::CalcTextSize(text.c_str()).x;
+    list->AddText(ImVec2(x, y), ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a)), text.c_str());
+}
+
+}  // namespace florimo

@@ -1,0 +1,38 @@
+#pragma once
+// A stand-in for the view cameras until the camera controller exists: a fixed three-quarter view of
+// the whole map that the arrow keys orbit (left/right turn around the map, up/down tilt). It owns a
+// Camera and a CullableCamera on its object and serves both view modes.
+#include "engine/core/Component.h"
+#include "src/world/NatureController.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace florimo {
+
+class CullableCamera;
+
+class ProvisionalOverviewCamera final : public engine::Component, public IViewCameras {
+public:
+    float Yaw = 35;        // degrees around the map centre; 0 looks along +z
+    float Pitch = 42;      // degrees below the horizon
+    float Distance = 0;    // from the map centre; 0: chosen to fit the whole map
+    float OrbitSpeed = 60; // degrees per second while an arrow key is held
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+    [[nodiscard]] CullableCamera* ViewCullingCamera(NatureViewMode mode) override;
+    void MakeMainCamera(NatureViewMode mode) override;
+
+    // Places the camera for the current angles now.
+    void Apply();
+
+private:
+    engine::Camera* cam = nullptr;
+    CullableCamera* cull = nullptr;
+};
+
+}  // namespace florimo

@@ -1,0 +1,106 @@
+// The default world drawn with OpenGL (offscreen): water, ground and walls where they must be.
+#include "src/world/WorldBinding.h"
+#if FLORIMO_WORLD_BINDING
+#include <gtest/gtest.h>
+
+#include "content/world/WorldScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GlBackend.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+
+using namespace engine;
+using namespace florimo;
+
+namespace {
+
+struct Counts {
+    int water = 0, ground = 0, wall = 0, total = 0;
+};
+
+bool Bluish(const Color& c) { return c.b > c.r + 0.12f && c.b > 0.3f; }
+bool Greenish(const Color& c) { return c.g > c.r && c.g > c.b; }
+bool Earthy(const Color& c) { return c.r > c.b + 0.05f && c.r >= c.g - 0.02f; }
+
+}  // namespace
+
+TEST(WorldRenderGlTest, DefaultWorldShowsWaterGroundAndWalls) {
+    Log::SetEcho(false);
+    Runtime runtime;
+    std::string error;
+    WindowSettings ws;
+    ws.width = 640;
+    ws.height = 400;
+    auto window = SdlWindow::Open(ws, error);
+    if (!window) GTEST_SKIP() << "no GL window: " << error;
+    window->AttachTo(runtime);
+    GlBackend::Settings gs;
+    gs.loader = window->GetProcLoader();
+    gs.gles = window->IsGles();
+    gs.present = [w = window.get()] { w->Swap(); };
+    auto backend = GlBackend::Create(gs, error);
+    ASSERT_TRUE(backend) << error;
+    RenderSystem render(runtime, std::move(backend));
+
+    Scene& scene = runtime.ActiveScene();
+    scene.BeginBuild();
+    content::BuildWorld(scene);
+    scene.EndBuild();
+    runtime.RunFrames(3);
+
+    const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const NatureController& nc = *NatureController::Instance();
+
+    // Sample the map on a grid: deep water must look blue, middle ground green.
+    Counts seen, expected;
+    for (float x = 5; x < 100; x += 5) {
+        for (float z = 5; z < 100; z += 5) {
+            const float h = NatureLib::GetDepth(x, z);
+            const bool water = h < nc.WaterLevel - 0.6f;
+            const bool grass = h > nc.WaterLevel + nc.BeachOffset + 0.6f && h < nc.MountainLevel - 0.6f;
+            if (!water && !grass) continue;
+            const Vector3 s = cam->WorldToScreenPoint({x, water ? nc.WaterLevel : h, z});
+            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= shot->Width() || s.y >= shot->Height()) continue;
+            const Color c = shot->GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+            if (water) {
+                ++expected.water;
+                seen.water += Bluish(c) ? 1 : 0;
+            } else {
+                ++expected.ground;
+                seen.ground += Greenish(c) ? 1 : 0;
+            }
+        }
+    }
+    // The walls of the two map sides facing the camera, halfway down.
+    for (float t = 10; t < 100; t += 10) {
+        for (const Vector3 p : {Vector3(t, -6, 0), Vector3(0, -6, t)}) {
+            const Vector3 s = cam->WorldToScreenPoint(p);
+            if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= shot->Width() || s.y >= shot->Height()) continue;
+            ++expected.wall;
+            seen.wall += Earthy(shot->GetPixel(static_cast<int>(s.x), static_cast<int>(s.y))) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(expected.water, 3);
+    ASSERT_GT(expected.ground, 10);
+    ASSERT_GT(expected.wall, 8);
+    // Hills in front may hide a few points; most must show what lies there.
+    EXPECT_GE(seen.water * 10, expected.water * 7) << seen.water << " of " << expected.water;
+    EXPECT_GE(seen.ground * 10, expected.ground * 8) << seen.ground << " of " << expected.ground;
+    EXPECT_GE(seen.wall * 10, expected.wall * 8) << seen.wall << " of " << expected.wall;
+    // The sky shows above the map.
+    const Color sky = shot->GetPixel(shot->Width() / 2, shot->Height() - 3);
+    EXPECT_GT(sky.b, sky.r);
+    Log::SetEcho(true);
+}
+
+#endif  // FLORIMO_WORLD_BINDING

@@ -1,0 +1,242 @@
+// The world in a headless scene: its segment grid, border strips, view modes, and sculpting through
+// the terrain binding that rebuilds exactly the reported segments.
+#include "src/world/WorldBinding.h"
+#if FLORIMO_WORLD_BINDING
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/world/WorldScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Mesh.h"
+#include "src/cameras/CullableCamera.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+#include "src/world/NatureSegment.h"
+#include "src/world/SegmentWater.h"
+#include "src/world/TextureController.h"
+
+using namespace florimo;
+using namespace engine;
+
+namespace {
+
+// A world built from the content values, with the map size settings overridable.
+class WorldFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEcho(false); }
+    void TearDown() override {
+        runtime.reset();
+        Log::SetEcho(true);
+    }
+
+    NatureController& Build(int segments = 10) {
+        runtime = std::make_unique<Runtime>();
+        Scene& scene = runtime->ActiveScene();
+        scene.BeginBuild();
+        content::BuildWorld(scene);
+        nc = scene.Find("World")->GetComponent<NatureController>();
+        nc->Segments = segments;
+        scene.EndBuild();
+        runtime->Step(1.0f / 60.0f);
+        return *nc;
+    }
+
+    std::unique_ptr<Runtime> runtime;
+    NatureController* nc = nullptr;
+};
+
+class CountingCameras final : public IViewCameras {
+public:
+    CullableCamera* ViewCullingCamera(NatureViewMode mode) override {
+        ++asked;
+        return mode == NatureViewMode::OverView ? overview : zoom;
+    }
+    void MakeMainCamera(NatureViewMode) override { ++made; }
+    CullableCamera* overview = nullptr;
+    CullableCamera* zoom = nullptr;
+    int asked = 0, made = 0;
+};
+
+}  // namespace
+
+TEST_F(WorldFixture, SegmentsAreNamedAndNumberedByRowThenColumn) {
+    NatureController& w = Build();
+    ASSERT_EQ(w.SegmentControllers().size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        NatureSegment* s = w.GetSegement(i);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->gameObject().Name(), "Segment_" + std::to_string(i));
+        EXPECT_EQ(s->SegmentId(), i);
+        EXPECT_EQ(s->transform().Parent(), &w.transform());
+    }
+    // Segment 37: row 3, column 7, covering x 70..80 and z 30..40.
+    const Bounds& b = w.GetSegement(37)->GroundBounds();
+    EXPECT_NEAR(b.Min().x, 70, 1e-3);
+    EXPECT_NEAR(b.Max().x, 80, 1e-3);
+    EXPECT_NEAR(b.Min().z, 30, 1e-3);
+    EXPECT_NEAR(b.Max().z, 40, 1e-3);
+    EXPECT_EQ(w.GetSegement(75.0f, 35.0f), w.GetSegement(37));
+}
+
+TEST_F(WorldFixture, BorderStripsOnEdgeSegmentsOnly) {
+    NatureController& w = Build();
+    auto sides = [](const NatureSegment& s) {
+        std::vector<int> out;
+        for (const EdgeMesh& e : s.Edges()) out.push_back(e.Side);
+        return out;
+    };
+    const NatureSegment& corner = *w.GetSegement(0);
+    EXPECT_EQ(sides(corner), (std::vector<int>{1, 0}));
+    EXPECT_EQ(corner.PushX(), -1);
+    EXPECT_EQ(corner.PushZ(), -1);
+    EXPECT_EQ(sides(*w.GetSegement(99)), (std::vector<int>{3, 2}));
+    EXPECT_EQ(sides(*w.GetSegement(5)), (std::vector<int>{0}));
+    EXPECT_EQ(sides(*w.GetSegement(40)), (std::vector<int>{1}));
+    EXPECT_TRUE(sides(*w.GetSegement(55)).empty());
+    for (const EdgeMesh& e : corner.Edges()) {
+        ASSERT_TRUE(e.DisplayMesh);
+        EXPECT_EQ(e.DisplayMesh->VertexCount(), 6);  // 2 x (cells + 1)
+        EXPECT_GT(e.CullBounds.Size().y, 0);
+    }
+    // The corner's water has both borders, facing out of the map.
+    const SegmentWater* water = corner.WaterObject();
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(water->XEdge() && water->ZEdge());
+    EXPECT_EQ(water->XEdge()->Side, 1);
+    EXPECT_EQ(water->XEdge()->Normal, Vector3(-1, 0, 0));
+    EXPECT_EQ(water->ZEdge()->Side, 0);
+    EXPECT_EQ(water->ZEdge()->Normal, Vector3(0, 0, -1));
+    EXPECT_FALSE(w.GetSegement(55)->WaterObject()->XEdge());
+}
+
+TEST_F(WorldFixture, SingleSegmentGetsTheFirstSidesOnly) {
+    NatureController& w = Build(1);
+    ASSERT_EQ(w.SegmentControllers().size(), 1u);
+    const NatureSegment& only = *w.GetSegement(0);
+    ASSERT_EQ(only.Edges().size(), 2u);
+    EXPECT_EQ(only.Edges()[0].Side, 1);
+    EXPECT_EQ(only.Edges()[1].Side, 0);
+}
+
+TEST_F(WorldFixture, MaterialsAndWaterFollowTheGround) {
+    NatureController& w = Build();
+    const TextureController& texc = *TextureController::Instance();
+    int withWater = 0;
+    for (NatureSegment* s : w.SegmentControllers()) {
+        const Bounds& b = s->GroundBounds();
+        EXPECT_EQ(s->ActiveGroundMaterial(), NatureSegment::ChooseGroundMaterial(texc, b.Min().y, b.Max().y, w.WaterLevel,
+                                                                                  w.BeachOffset, w.MountainLevel));
+        EXPECT_EQ(s->WaterOn(), s->MinY() < s->WaterLimit) << s->SegmentId();
+        withWater += s->WaterOn() ? 1 : 0;
+    }
+    // A new world has some lakes and room to build.
+    EXPECT_GT(withWater, 5);
+    EXPECT_LT(withWater, 70);
+    EXPECT_EQ(texc.GroundSand->GetFloat("_EdgeLevel"), w.WaterLevel + w.BeachOffset);
+    EXPECT_EQ(texc.GroundSnowSand->GetFloat("_EdgeLevel"), w.MountainLevel);
+    EXPECT_EQ(texc.GroundSnowSand->GetFloat("_EdgeLevel2"), w.WaterLevel + w.BeachOffset);
+    EXPECT_TRUE(texc.GroundMaterial->mainTexture());
+    EXPECT_TRUE(texc.EdgeMaterial->mainTexture());
+}
+
+TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
+    NatureController& w = Build();
+    std::map<int, uint64_t> versions;
+    std::map<int, float> tops;
+    for (NatureSegment* s : w.SegmentControllers()) {
+        versions[s->SegmentId()] = s->GroundMesh()->Version();
+        tops[s->SegmentId()] = s->GroundBounds().Max().y;
+    }
+    std::vector<int> reported;
+    const int sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
+        std::vector<int> reg(static_cast<size_t>(length));
+        NatureLib::GetSegmentRegister(reg);
+        reported = reg;
+    });
+    const int groundVersion = w.GroundVersion;
+
+    // A strong dab at the corner of four segments, well above everything.
+    NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
+    NatureLib::OnSegmentsUpdated.Unsubscribe(sub);
+
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(w.GroundVersion, groundVersion + 1);
+    const std::set<int> changed(reported.begin(), reported.end());
+    for (int id : {22, 23, 32, 33}) EXPECT_TRUE(changed.count(id)) << id;
+    const TextureController& texc = *TextureController::Instance();
+    for (NatureSegment* s : w.SegmentControllers()) {
+        const int id = s->SegmentId();
+        if (changed.count(id)) {
+            EXPECT_NE(s->GroundMesh()->Version(), versions[id]) << id;
+            EXPECT_TRUE(s->ColliderDirty()) << id;
+            const Bounds& b = s->GroundBounds();
+            EXPECT_EQ(s->ActiveGroundMaterial(), NatureSegment::ChooseGroundMaterial(
+                                                     texc, b.Min().y, b.Max().y, w.WaterLevel, w.BeachOffset, w.MountainLevel));
+        } else {
+            EXPECT_EQ(s->GroundMesh()->Version(), versions[id]) << id;
+            EXPECT_FALSE(s->ColliderDirty()) << id;
+        }
+    }
+    // The hill reaches above the mountain level: the segments under its top turn snowy.
+    const NatureSegment& top = *w.GetSegement(33);
+    EXPECT_GT(top.GroundBounds().Max().y, tops[33]);
+    EXPECT_GE(top.GroundBounds().Max().y, w.MountainLevel);
+    EXPECT_TRUE(top.ActiveGroundMaterial() == texc.GroundSnow || top.ActiveGroundMaterial() == texc.GroundSnowSand);
+
+    // The colliders follow in staggered groups within half a second.
+    for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60.0f);
+    for (int id : changed) EXPECT_FALSE(w.GetSegement(id)->ColliderDirty()) << id;
+}
+
+TEST_F(WorldFixture, EmptyReportStillCountsAsAGroundChange) {
+    NatureController& w = Build();
+    const int before = w.GroundVersion;
+    const uint64_t mesh = w.GetSegement(0)->GroundMesh()->Version();
+    w.OnSegmentsUpdated(0, 0, 0);
+    EXPECT_EQ(w.GroundVersion, before + 1);
+    EXPECT_EQ(w.GetSegement(0)->GroundMesh()->Version(), mesh);
+}
+
+TEST_F(WorldFixture, SetViewModeWithAndWithoutForce) {
+    NatureController& w = Build();
+    GameObject& a = runtime->ActiveScene().CreateGameObject("A");
+    GameObject& b = runtime->ActiveScene().CreateGameObject("B");
+    CountingCameras cams;
+    cams.overview = &a.AddComponent<CullableCamera>();
+    cams.zoom = &b.AddComponent<CullableCamera>();
+    w.ViewCameras = &cams;
+
+    w.SetViewMode(NatureViewMode::OverView, false);  // already the mode: nothing happens
+    EXPECT_EQ(cams.asked, 0);
+    EXPECT_NE(w.CullingCamera, cams.overview);
+
+    w.SetViewMode(NatureViewMode::OverView, true);
+    EXPECT_EQ(cams.asked, 1);
+    EXPECT_EQ(cams.made, 1);
+    EXPECT_EQ(w.CullingCamera, cams.overview);
+
+    w.SetViewMode(NatureViewMode::ZoomView, false);
+    EXPECT_EQ(w.ViewMode, NatureViewMode::ZoomView);
+    EXPECT_EQ(w.CullingCamera, cams.zoom);
+    for (NatureSegment* s : w.SegmentControllers()) EXPECT_TRUE(s->FrozenTrees());
+}
+
+TEST_F(WorldFixture, TreesRecombineAfterTheDelayInTheOverview) {
+    NatureController& w = Build();
+    NatureSegment& s = *w.GetSegement(44);
+    s.UpdateGroundMesh();
+    EXPECT_FALSE(s.FrozenTrees());
+    for (int i = 0; i < 45; ++i) runtime->Step(1.0f / 60.0f);  // 0.75 s
+    EXPECT_FALSE(s.FrozenTrees());
+    for (int i = 0; i < 6; ++i) runtime->Step(1.0f / 60.0f);  // past 0.8 s
+    EXPECT_TRUE(s.FrozenTrees());
+}
+
+#endif  // FLORIMO_WORLD_BINDING
