@@ -1,50 +1,42 @@
 #include "src/device/DeviceFacts.h"
 
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
 
 namespace florimo {
 namespace {
 
-DeviceFacts& Stored() {
-    static DeviceFacts facts = DeviceFacts::FromMachine();
+std::optional<DeviceFacts>& Forced() {
+    static std::optional<DeviceFacts> facts;
     return facts;
-}
-
-int ReadMemoryMegabytes() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    long long kb = 0;
-    while (in >> key) {
-        if (key == "MemTotal:") {
-            in >> kb;
-            return static_cast<int>(kb / 1024);
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-std::string ReadModelName() {
-    std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
-    std::string line;
-    if (std::getline(in, line) && !line.empty()) return line;
-    return "Desktop";
 }
 
 }  // namespace
 
-const DeviceFacts& DeviceFacts::Current() { return Stored(); }
+const DeviceFacts& DeviceFacts::Current() {
+    if (Forced()) return *Forced();
+    // The machine's facts, read afresh: the graphics backend fills its part when it starts.
+    static DeviceFacts machine;
+    machine = FromMachine();
+    return machine;
+}
 
-void DeviceFacts::SetCurrent(DeviceFacts facts) { Stored() = std::move(facts); }
+void DeviceFacts::SetCurrent(DeviceFacts facts) { Forced() = std::move(facts); }
+
+void DeviceFacts::UseMachine() { Forced().reset(); }
 
 DeviceFacts DeviceFacts::FromMachine() {
+    if (engine::SystemInfo::systemMemorySize == 0) engine::SystemInfo::Detect();
     DeviceFacts f;
-    const unsigned cores = std::thread::hardware_concurrency();
-    f.processorCount = cores > 0 ? static_cast<int>(cores) : 1;
-    f.systemMemorySize = ReadMemoryMegabytes();
-    f.deviceModel = ReadModelName();
+    f.processorCount = engine::SystemInfo::processorCount;
+    f.systemMemorySize = engine::SystemInfo::systemMemorySize;
+    f.graphicsMemorySize = engine::SystemInfo::graphicsMemorySize;
+    f.maxTextureSize = engine::SystemInfo::maxTextureSize;
+    f.graphicsDeviceName = engine::SystemInfo::graphicsDeviceName;
+    f.deviceModel = engine::SystemInfo::deviceModel;
+    f.screenWidth = engine::Screen::width;
+    f.screenHeight = engine::Screen::height;
+    f.screenDpi = engine::Screen::dpi;
     return f;
 }
 

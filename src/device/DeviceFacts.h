@@ -18,13 +18,15 @@ struct DeviceFacts {
     std::string graphicsDeviceName;
     std::string deviceModel;
 
-    // The facts every test reads. Until SetCurrent is called they are the machine's CPU and memory
-    // facts with no graphics facts (FromMachine()).
+    // The facts every test reads: those forced with SetCurrent, else the machine's (FromMachine()).
+    // Valid until the next SetCurrent or UseMachine.
     [[nodiscard]] static const DeviceFacts& Current();
+    // Forces the facts (a --device-profile, a test) until UseMachine.
     static void SetCurrent(DeviceFacts facts);
+    static void UseMachine();
 
-    // Processor count, memory and model name of this machine; the graphics fields stay empty
-    // (the app fills them in once a graphics context exists).
+    // This machine as the engine reports it: processors, memory and model, the graphics device name
+    // and texture limit (once the graphics backend has started), and the screen's size and density.
     [[nodiscard]] static DeviceFacts FromMachine();
     // A made-up device of the named tier: "low", "mid" or "high"; none for any other name.
     [[nodiscard]] static std::optional<DeviceFacts> Profile(std::string_view name);

@@ -15,12 +15,11 @@ namespace {
 class DeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = DeviceFacts::Current();
         ResetCaches();
         engine::Log::SetEcho(false);
     }
     void TearDown() override {
-        DeviceFacts::SetCurrent(saved);
+        DeviceFacts::UseMachine();
         ResetCaches();
         engine::Log::SetEcho(true);
     }
@@ -34,7 +33,6 @@ protected:
         DeviceFacts::SetCurrent(f);
         ResetCaches();
     }
-    DeviceFacts saved;
 };
 
 class AlwaysTrue final : public DeviceLockAndroid {
@@ -188,4 +186,14 @@ TEST_F(DeviceFixture, ProfilesAreOrderedTiers) {
     EXPECT_LT(low->processorCount, mid->processorCount);
     EXPECT_LT(mid->systemMemorySize, high->systemMemorySize);
     EXPECT_LT(low->maxTextureSize, high->maxTextureSize);
+}
+
+TEST_F(DeviceFixture, MachineFactsComeFromTheEngine) {
+    DeviceFacts::UseMachine();
+    const DeviceFacts& f = DeviceFacts::Current();
+    EXPECT_GE(f.processorCount, 1);
+    EXPECT_GT(f.systemMemorySize, 0);
+    EXPECT_GT(f.screenWidth, 0);
+    DeviceFacts::SetCurrent(*DeviceFacts::Profile("low"));
+    EXPECT_EQ(DeviceFacts::Current().graphicsDeviceName, "Adreno (TM) 205");
 }
