@@ -32,7 +32,7 @@ struct Library {
     bool raising = false;
 };
 
-Library library;
+constinit Library library; // constant-initialised: usable from any static initialiser
 inline Library& Lib() { return library; }
 
 inline bool Finite(float v) { return std::isfinite(v); }

@@ -5,7 +5,7 @@
 
 namespace naturelib {
 
-Reporter reporter;
+constinit Reporter reporter; // constant-initialised: usable from any static initialiser
 Reporter& Reports() { return reporter; }
 
 void Reporter::SetLogCallbacks(NlDebugLogCallback log, NlDebugLogCallback warning,

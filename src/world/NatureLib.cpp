@@ -50,7 +50,7 @@ std::shared_ptr<engine::Mesh> BuildMesh(std::string name, const std::vector<Vect
     mesh->SetVertices(vertices);
     if (uv) mesh->SetUv(*uv);
     mesh->SetNormals(normals);
-    mesh->SetTriangles(indices);
+    mesh->SetTriangles(std::span<const int>(indices), 0, true);
     return mesh;
 }
 
