@@ -394,10 +394,12 @@ void Terrain::Raise(float x, float z, float radius, float strength, float smooth
 
     const float delta = strength / (1 + resistance);
     const float lo = config_.minY, hi = config_.maxY;
+    // NaN-safe clamp: a huge strength must not overflow a height into inf and then NaN.
+    auto bound = [lo, hi](float h) { return h >= lo ? (h <= hi ? h : hi) : lo; };
     for (size_t q = 0; q < brushed_.size(); ++q) {
         const int s = brushed_[q];
         Touch(s);
-        heights_[s] += delta * weights_[q];
+        heights_[s] = bound(heights_[s] + delta * weights_[q]);
     }
     if (smooth > 0) {
         newHeights_.resize(brushed_.size());
@@ -412,7 +414,7 @@ void Terrain::Raise(float x, float z, float radius, float strength, float smooth
         }
         for (size_t q = 0; q < brushed_.size(); ++q) heights_[brushed_[q]] = newHeights_[q];
     }
-    for (int s : brushed_) heights_[s] = std::clamp(heights_[s], lo, hi);
+    for (int s : brushed_) heights_[s] = bound(heights_[s]);
 
     if (maxDiff_ > 0) {
         work_.clear();

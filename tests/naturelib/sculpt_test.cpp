@@ -146,6 +146,8 @@ TEST_F(Library, HeightLimitsAndMaxDiffHoldUnderHeavySculpting) {
     std::uniform_real_distribution<float> u(0, 100), s(-3, 3), r(0.5f, 15);
     for (int k = 0; k < 400; ++k) _ToolRaise(u(rng), u(rng), r(rng), s(rng), 0.3f, 0);
     for (int k = 0; k < 60; ++k) _ToolRaise(50, 50, 8, 5, 0, 0); // try to build a spike
+    _ToolRaise(30, 30, 6, 3e38f, 1, 0); // overflowing strengths stay within the limits
+    _ToolRaise(70, 70, 6, -3e38f, 1, 0);
     for (int j = 0; j <= 20; ++j)
         for (int i = 0; i <= 20; ++i) {
             const float h = _GetDepth(i * 5.f, j * 5.f);
