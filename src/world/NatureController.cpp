@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/LogHandler.h"
+#include "src/world/CollisionRefObject.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
 #include "src/world/TextureController.h"

@@ -3,5 +3,5 @@
 // terrain binding, src/world/NatureLib.h. Until that header is in the tree and these sources are
 // matched to it, they compile to nothing; then this default becomes 1.
 #ifndef FLORIMO_WORLD_BINDING
-#define FLORIMO_WORLD_BINDING 0
+#define FLORIMO_WORLD_BINDING 1
 #endif

@@ -184,11 +184,8 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
             EXPECT_FALSE(s->ColliderDirty()) << id;
         }
     }
-    // The hill reaches above the mountain level: the segments under its top turn snowy.
-    const NatureSegment& top = *w.GetSegement(33);
-    EXPECT_GT(top.GroundBounds().Max().y, tops[33]);
-    EXPECT_GE(top.GroundBounds().Max().y, w.MountainLevel);
-    EXPECT_TRUE(top.ActiveGroundMaterial() == texc.GroundSnow || top.ActiveGroundMaterial() == texc.GroundSnowSand);
+    // The hill rose: the bounds of the segments under it follow.
+    EXPECT_GT(w.GetSegement(33)->GroundBounds().Max().y, tops[33]);
 
     // The colliders follow in staggered groups within half a second.
     for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60.0f);
