@@ -133,7 +133,11 @@ void CheckMaxDiff() {
         for (int i = 0; i <= cells; ++i) {
             const float h = _GetDepth(float(i) * step, float(j) * step);
             FUZZ_CHECK(std::isfinite(h));
-            if (c.minY <= c.maxY) FUZZ_CHECK(h >= c.minY && h <= c.maxY);
+            if (c.minY <= c.maxY && !(h >= c.minY && h <= c.maxY)) {
+                std::fprintf(stderr, "height %g at (%d, %d) outside [%g, %g]\n", double(h), i, j,
+                             double(c.minY), double(c.maxY));
+                FUZZ_CHECK(false);
+            }
             if (i < cells) {
                 const float h2 = _GetDepth(float(i + 1) * step, float(j) * step);
                 const float tol = 1e-3f + 1e-5f * std::max(std::fabs(h), std::fabs(h2));
@@ -200,7 +204,10 @@ void CreateMap(Bytes& b) {
         g->config = c;
         // Repair as the library does, for the checks that use the limits.
         if (!std::isfinite(c.minY) || !std::isfinite(c.maxY)) g->config.maxDiff = 0;
-        if (c.minY > c.maxY) std::swap(g->config.minY, g->config.maxY);
+        // The library bounds every height setting to +-1e7 and swaps inverted limits.
+        g->config.minY = std::clamp(g->config.minY, -1e7f, 1e7f);
+        g->config.maxY = std::clamp(g->config.maxY, -1e7f, 1e7f);
+        if (g->config.minY > g->config.maxY) std::swap(g->config.minY, g->config.maxY);
         for (Record& r : g->records) r.alive = false;
     }
 }
