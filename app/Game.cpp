@@ -1,44 +1,103 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "content/core/ContentDir.h"
+#include "content/demo/TestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/gl/GlBackend.h"
+#include "engine/render/null/NullBackend.h"
 
 namespace florimo::app {
 using namespace engine;
 
+namespace {
+// The window and its GL backend, or the null backend for headless runs. Null on failure, after telling
+// the player why.
+std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_ptr<SdlWindow>& window) {
+    if (options.headless) return std::make_unique<NullBackend>();
+    WindowSettings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    ws.gles = options.gles;
+    std::string error;
+    window = SdlWindow::Open(ws, error);
+    if (!window) {
+        std::fprintf(stderr, "florimo: %s\n", error.c_str());
+        return nullptr;
+    }
+    SdlWindow* w = window.get();
+    auto gl = GlBackend::Create({w->GetProcLoader(), w->IsGles(), [w] { w->Swap(); }}, error);
+    if (!gl) {
+        std::fprintf(stderr, "florimo: cannot draw: %s\n", error.c_str());
+        return nullptr;
+    }
+    return gl;
+}
+}  // namespace
+
 int RunGame(const Options& options) {
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
+    SystemInfo::Detect();
+    Screen::SetSize(options.width, options.height);
+    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
 
     Runtime runtime;
-    runtime.Scenes().RegisterScene("Main", [](Scene& scene) { scene.CreateGameObject("World"); });
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
+    if (!backend) return 1;
+    if (window) window->AttachTo(runtime);
+    RenderSystem renderer(runtime, std::move(backend));
+
+    // Until the world scene exists, "Main" is the renderer's test scene.
+    runtime.Scenes().RegisterScene("Main", content::BuildTestScene);
     runtime.Scenes().LoadScene("Main");
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const float targetStep = 1.0f / 60.0f;
+    const auto started = Clock::now();
+    auto last = started;
+    const bool interactive = !options.headless && options.frames < 0;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        const auto frameStart = Clock::now();
         float dt;
         if (options.fixedStep) {
             dt = *options.fixedStep;
         } else {
-            auto now = Clock::now();
-            dt = frame == 0 ? targetStep : std::chrono::duration<float>(now - last).count();
-            last = now;
+            dt = frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - last).count();
+            last = frameStart;
         }
         runtime.Step(dt);
         if (runtime.QuitRequested()) break;
-        if (!options.fixedStep && options.headless && options.frames < 0)
+        if (interactive && QualitySettings::targetFrameRate > 0) {
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / QualitySettings::targetFrameRate));
+        } else if (!options.fixedStep && options.headless && options.frames < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
-    Log::Message("florimo: ran " + std::to_string(Time::frameCount) + " frames");
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    char line[160];
+    std::snprintf(line, sizeof(line), "florimo: ran %d frames (%.2f ms per frame, %s)", Time::frameCount,
+                  Time::frameCount > 0 ? seconds * 1000.0 / Time::frameCount : 0.0, renderer.Backend().Name());
+    Log::Message(line);
+
+    if (!options.screenshot.empty()) {
+        if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
+        Log::Message("florimo: wrote " + options.screenshot);
+    }
     return 0;
 }
 

@@ -19,11 +19,19 @@ std::string HelpText() {
 Usage: florimo [options]
 
   --help             show this text and exit
-  --headless         run without a window or sound (null backends); the only mode for now
+  --headless         run without a window or sound (null backends)
   --frames N         run N frames, then exit with status 0
   --seed N           seed of the random stream, for a reproducible world
   --fixed-step S     advance the clock by S seconds each frame (tests, reproducible demos)
   --content DIR      read the game's data assets from DIR
+  --quality Q        quality level: 0 Low (no shadows), 1 Medium, 2 High
+  --gles             draw with OpenGL ES 3.0, as on a tablet (default: OpenGL 3.3 core)
+  --width W          window width in pixels (default 1280)
+  --height H         window height in pixels (default 800)
+  --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
+
+F11 switches full screen. Without a display, run with --headless, or set
+SDL_VIDEODRIVER=offscreen to draw off-screen (for screenshots).
 )";
 }
 
@@ -64,6 +72,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--content") {
             if (auto* v = value("a folder")) o.contentDir = *v;
+        } else if (a == "--quality") {
+            int q = 0;
+            if (auto* v = value("a level")) {
+                if (ParseNumber(*v, q) && q >= 0 && q <= 2)
+                    o.quality = q;
+                else
+                    r.errors.push_back("--quality: '" + *v + "' is not 0, 1 or 2");
+            }
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--width" || a == "--height") {
+            int& target = a == "--width" ? o.width : o.height;
+            if (auto* v = value("pixels"); v && (!ParseNumber(*v, target) || target < 16 || target > 16384))
+                r.errors.push_back(a + ": '" + *v + "' is not a size from 16 to 16384 pixels");
+        } else if (a == "--screenshot") {
+            if (auto* v = value("a file")) o.screenshot = *v;
         } else {
             r.errors.push_back("unknown option '" + a + "'");
         }

@@ -17,9 +17,5 @@ int main(int argc, char** argv) {
         std::fputs(florimo::app::HelpText().c_str(), stdout);
         return 0;
     }
-    if (!parsed.options.headless) {
-        std::fprintf(stderr, "florimo: no window yet; running headless (use --headless to say so)\n");
-        parsed.options.headless = true;
-    }
     return florimo::app::RunGame(parsed.options);
 }

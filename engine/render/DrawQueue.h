@@ -48,6 +48,8 @@ public:
 
     // Empties the queue when a new frame has begun.
     void Refresh();
+    // Empties it now, lines included (a new render system starts clean).
+    void Clear();
 
 private:
     std::vector<QueuedDraw> draws;

@@ -27,6 +27,12 @@ void DrawQueue::Refresh() {
     propertyCount = 0;
 }
 
+void DrawQueue::Clear() {
+    frame = Time::frameCount - 1;
+    Refresh();
+    lines.clear();
+}
+
 void DrawQueue::Add(QueuedDraw draw, const ShaderProperties* props) {
     Refresh();
     if (props && !props->Empty()) {

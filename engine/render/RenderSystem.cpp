@@ -31,12 +31,14 @@ RenderSystem::RenderSystem(Runtime& rt, std::unique_ptr<RenderBackend> b) : runt
     assert(!current && "only one RenderSystem at a time");
     assert(backend && "a RenderSystem needs a backend");
     current = this;
+    DrawQueue::Instance().Clear();
     Shaders::RegisterBuiltins();
     renderHook = runtime.AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
 
 RenderSystem::~RenderSystem() {
     if (Runtime::Exists() && &Runtime::Current() == &runtime) runtime.RemoveHook(renderHook);
+    DrawQueue::Instance().Clear();
     current = nullptr;
 }
 

@@ -1,0 +1,166 @@
+// Texture pixels, PNG files, render texture pooling and quality levels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Png.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+std::filesystem::path TempFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string("florimo_render_") + name);
+}
+}  // namespace
+
+TEST(TextureTest, PngRoundTripKeepsPixelsWithRowZeroAtTheBottom) {
+    Texture2D t(3, 2);
+    t.SetPixel(0, 0, Colors::Red);                  // bottom-left
+    t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));         // top-right, half transparent
+    t.SetPixel(1, 1, Color(0.2f, 0.4f, 0.6f, 1));
+    const std::vector<uint8_t> png = t.EncodeToPNG();
+    ASSERT_GT(png.size(), 8u);
+
+    PngImage raw;
+    ASSERT_TRUE(Png::Decode(png, raw));
+    EXPECT_EQ(raw.width, 3);
+    EXPECT_EQ(raw.height, 2);
+    Texture2D back(1, 1);
+    ASSERT_TRUE(back.LoadImage(png));
+    EXPECT_EQ(back.Width(), 3);
+    EXPECT_EQ(back.Height(), 2);
+    EXPECT_EQ(back.GetPixels32(), t.GetPixels32());
+    EXPECT_EQ(back.GetPixel32(2, 1), (Color32{0, 0, 255, 128}));
+
+    // RGB24 stores no alpha: every pixel reads opaque and the file has three channels.
+    Texture2D rgb(2, 2, TextureFormat::RGB24, false);
+    rgb.SetPixel(1, 0, Color(1, 1, 0, 0.1f));
+    EXPECT_EQ(rgb.GetPixel32(1, 0).a, 255);
+    Texture2D rgbBack(1, 1);
+    ASSERT_TRUE(rgbBack.LoadImage(rgb.EncodeToPNG()));
+    EXPECT_EQ(rgbBack.GetPixel32(1, 0), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(rgbBack.GetPixel32(0, 0), (Color32{0, 0, 0, 255}));
+}
+
+TEST(TextureTest, BrokenImagesAreRefusedAndLeaveTheTextureAsItWas) {
+    Log::SetEcho(false);
+    Texture2D t(2, 2);
+    t.Fill(Colors::Green);
+    const uint64_t before = t.Version();
+    const std::vector<uint8_t> notPng = {'h', 'e', 'l', 'l', 'o'};
+    std::vector<uint8_t> truncated = t.EncodeToPNG();
+    truncated.resize(truncated.size() / 2);
+    for (const auto& bytes : {notPng, truncated, std::vector<uint8_t>{}}) {
+        EXPECT_FALSE(t.LoadImage(bytes));
+        EXPECT_EQ(t.Width(), 2);
+        EXPECT_EQ(t.GetPixel32(1, 1), (Color32{0, 255, 0, 255}));
+    }
+    EXPECT_EQ(t.Version(), before);
+    EXPECT_EQ(Texture2D::LoadFromFile(TempFile("missing.png").string()), nullptr);
+}
+
+TEST(TextureTest, PngFilesAreWrittenWholeAndReadBack) {
+    const auto path = TempFile("write.png");
+    Texture2D t(4, 4);
+    t.Fill(Color(0.5f, 0.25f, 1, 1));
+    const auto& px = t.GetPixels32();
+    std::string error;
+    ASSERT_TRUE(Png::WriteFile(path.string(), 4, 4,
+                               std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(px.data()), px.size() * 4), 4,
+                               &error))
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    auto loaded = Texture2D::LoadFromFile(path.string());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPixel32(3, 3), (Color32{128, 64, 255, 255}));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Png::WriteFile((TempFile("no_such_dir") / "x.png").string(), 4, 4,
+                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(px.data()), px.size() * 4), 4,
+                                &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(TextureTest, PixelAccessClampsReadsIgnoresStrayWritesAndRefusesWrongSizes) {
+    Log::SetEcho(false);
+    Texture2D t(2, 2);
+    t.SetPixel(0, 0, Colors::White);
+    t.SetPixel(5, 5, Colors::Red);  // ignored
+    EXPECT_EQ(t.GetPixel(-3, -3), Colors::White);
+    const std::vector<Color> three(3, Colors::Red);
+    t.SetPixels(three);  // refused
+    EXPECT_EQ(t.GetPixel(1, 1), Colors::Clear);
+    const std::vector<Color> block(2, Colors::Blue);
+    t.SetPixels(0, 1, 2, 1, block);
+    EXPECT_EQ(t.GetPixel(1, 1), Colors::Blue);
+    EXPECT_EQ(t.GetPixel(0, 0), Colors::White);
+    EXPECT_EQ(Texture2D(1, 1).MipmapCount(), 1);
+    EXPECT_EQ(Texture2D(256, 64).MipmapCount(), 9);
+    EXPECT_EQ(Texture2D(256, 64, TextureFormat::RGBA32, false).MipmapCount(), 1);
+}
+
+TEST(TextureTest, BilinearSamplesBlendNeighboursAndHonourTheWrapMode) {
+    Texture2D t(2, 1, TextureFormat::RGBA32, false);
+    t.SetPixel(0, 0, Colors::Black);
+    t.SetPixel(1, 0, Colors::White);
+    struct Case {
+        TextureWrapMode wrap;
+        float u;
+        float expected;
+    };
+    const Case cases[] = {
+        {TextureWrapMode::Clamp, 0.5f, 0.5f},   // between the two pixel centres
+        {TextureWrapMode::Clamp, 0.25f, 0.0f},  // on the first centre
+        {TextureWrapMode::Clamp, 0.0f, 0.0f},   // edge clamps to the first pixel
+        {TextureWrapMode::Repeat, 0.0f, 0.5f},  // edge blends with the far side
+        {TextureWrapMode::Repeat, 1.25f, 0.0f},
+        {TextureWrapMode::Mirror, 0.0f, 0.0f},  // the mirror image of pixel 0 is pixel 0
+    };
+    for (const Case& c : cases) {
+        t.wrapMode = c.wrap;
+        EXPECT_NEAR(t.GetPixelBilinear(c.u, 0.5f).r, c.expected, 1e-3f) << "u " << c.u;
+    }
+}
+
+TEST(TextureTest, TemporaryRenderTexturesAreReusedOnceReleased) {
+    auto a = RenderTexture::GetTemporary(64, 64, 24);
+    auto b = RenderTexture::GetTemporary(64, 64, 24);
+    EXPECT_NE(a, b);
+    RenderTexture::ReleaseTemporary(a);
+    EXPECT_NE(RenderTexture::GetTemporary(64, 64, 0), a);  // free, but of another description
+    EXPECT_EQ(RenderTexture::GetTemporary(64, 64, 24), a);
+    RenderTexture::ReleaseTemporary(a);
+    RenderTexture::ReleaseTemporary(b);
+    const std::weak_ptr<RenderTexture> gone = a;
+    a.reset();
+    b.reset();
+    RenderTexture::ReleaseUnusedTemporaries(1 << 20);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(RenderTexture(8, 8, 24, 3).AntiAliasing(), 2);
+}
+
+TEST(QualitySettingsTest, LevelsSetTheirValuesAndSwitchWithoutExpensiveChangesWhenAsked) {
+    Log::SetEcho(false);
+    EXPECT_EQ(QualitySettings::Names(), (std::vector<std::string>{"Low", "Medium", "High"}));
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::Disable);
+    EXPECT_EQ(QualitySettings::EffectiveSamples(), 0);
+    QualitySettings::antiAliasing = 4;  // the world's anti-aliasing filter
+    QualitySettings::SetQualityLevel(1, false);
+    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::HardOnly);
+    EXPECT_EQ(QualitySettings::antiAliasing, 4);
+    QualitySettings::SetQualityLevel(1);
+    EXPECT_EQ(QualitySettings::antiAliasing, 2);
+    QualitySettings::SetQualityLevel(7);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    QualitySettings::SetLevels({});
+    EXPECT_EQ(QualitySettings::Levels().size(), 3u);
+    QualitySettings::antiAliasing = 3;
+    EXPECT_EQ(QualitySettings::EffectiveSamples(), 2);
+    QualitySettings::SetQualityLevel(2);
+}
