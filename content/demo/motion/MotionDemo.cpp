@@ -54,6 +54,20 @@ const BoneSpec kBones[] = {
     {"FootR", 13, {0, -0.44f, 0}, {0, 0.04f, 0.06f}, {0.13f, 0.08f, 0.26f}, kShoes},
 };
 constexpr int kBoneCount = static_cast<int>(std::size(kBones));
+constexpr int kHead = 4;
+
+// Extra pieces on a bone: eyes and a cap, so that the head's turn shows.
+struct Piece {
+    int bone;
+    Vector3 centre, size;
+    Color color;
+};
+const Piece kPieces[] = {
+    {kHead, {-0.06f, 0.15f, 0.125f}, {0.045f, 0.06f, 0.03f}, {0.12f, 0.1f, 0.1f, 1}},
+    {kHead, {0.06f, 0.15f, 0.125f}, {0.045f, 0.06f, 0.03f}, {0.12f, 0.1f, 0.1f, 1}},
+    {kHead, {0, 0.27f, 0.0f}, {0.26f, 0.08f, 0.26f}, {0.2f, 0.55f, 0.3f, 1}},
+    {kHead, {0, 0.245f, 0.15f}, {0.22f, 0.03f, 0.1f}, {0.2f, 0.55f, 0.3f, 1}},
+};
 
 // One mesh for the whole figure; each limb's vertices follow its own bone rigidly.
 std::shared_ptr<Mesh> FigureMesh(const std::vector<Matrix4x4>& bindWorld) {
@@ -64,25 +78,26 @@ std::shared_ptr<Mesh> FigureMesh(const std::vector<Matrix4x4>& bindWorld) {
     std::vector<int> tris;
     const auto cube = Primitives::Cube(1);
     const auto ball = Primitives::Sphere(0.5f, 16, 10);
-    for (int b = 0; b < kBoneCount; ++b) {
-        const BoneSpec& spec = kBones[b];
-        const Mesh& part = spec.round ? *ball : *cube;
-        const Matrix4x4 m = bindWorld[b] * glm::translate(Matrix4x4(1), spec.boxCentre) *
-                            glm::scale(Matrix4x4(1), spec.boxSize);
+    auto add = [&](int bone, const Mesh& part, const Vector3& centre, const Vector3& size, const Color& color) {
+        const Matrix4x4 m =
+            bindWorld[bone] * glm::translate(Matrix4x4(1), centre) * glm::scale(Matrix4x4(1), size);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
         const int base = static_cast<int>(v.size());
         for (int i = 0; i < part.VertexCount(); ++i) {
             v.push_back(Vector3(m * Vector4(part.Vertices()[i], 1)));
             n.push_back(glm::normalize(nm * part.Normals()[i]));
             uv.push_back(part.Uv()[i]);
-            colors.push_back(spec.color);
+            colors.push_back(color);
             BoneWeight w;
-            w.boneIndex0 = b;
+            w.boneIndex0 = bone;
             w.weight0 = 1;
             weights.push_back(w);
         }
         for (int idx : part.GetIndices(0)) tris.push_back(base + idx);
-    }
+    };
+    for (int b = 0; b < kBoneCount; ++b)
+        add(b, kBones[b].round ? *ball : *cube, kBones[b].boxCentre, kBones[b].boxSize, kBones[b].color);
+    for (const Piece& p : kPieces) add(p.bone, *cube, p.centre, p.size, p.color);
     auto mesh = std::make_shared<Mesh>("Walker");
     mesh->SetVertices(v);
     mesh->SetNormals(n);
@@ -124,7 +139,7 @@ class Waver : public Component {
 public:
     Animation* animation = nullptr;
     float period = 5;
-    float timer = 1.5f;
+    float timer = 4.6f;  // the first wave comes soon after the start
     void Update() override {
         timer += Time::deltaTime;
         if (timer > period) timer -= period;
@@ -214,7 +229,7 @@ void BuildFigure(Scene& scene) {
 
     figure.AddComponent<CircleWalker>();
     figure.AddComponent<Waver>().animation = &animation;
-    figure.AddComponent<HeadTurn>().head = figure.transform().Find(PathOf(4));
+    figure.AddComponent<HeadTurn>().head = figure.transform().Find(PathOf(kHead));
 
     // Dust: soft brown puffs that grow and fade, left behind in the world.
     GameObject& dustObject = scene.CreateGameObject("Footstep dust");
@@ -223,9 +238,9 @@ void BuildFigure(Scene& scene) {
     dust.main.simulationSpace = ParticleSystemSimulationSpace::World;
     dust.main.startLifetime = {0.6f, 1.0f};
     dust.main.startSpeed = {0.2f, 0.6f};
-    dust.main.startSize = {0.12f, 0.22f};
+    dust.main.startSize = {0.16f, 0.28f};
     dust.main.startRotation = {0.0f, 6.28f};
-    dust.main.startColor = Color(0.62f, 0.52f, 0.40f, 0.75f);
+    dust.main.startColor = Color(0.58f, 0.48f, 0.36f, 0.9f);
     dust.main.gravityModifier = -0.02f;
     dust.shape.shapeType = ParticleSystemShapeType::Hemisphere;
     dust.shape.radius = 0.08f;
@@ -253,16 +268,16 @@ void BuildFountain(Scene& scene) {
     ps.main.startSize = {0.12f, 0.26f};
     ps.main.gravityModifier = 0.55f;
     ps.main.simulationSpace = ParticleSystemSimulationSpace::World;
-    ps.main.startColor = MinMaxGradient(Color(1, 0.85f, 0.3f, 1), Color(1, 0.5f, 0.2f, 1));
-    ps.emission.rateOverTime = 12;
-    ps.emission.bursts = {ParticleBurst(0, 90, 120), ParticleBurst(0.12f, 40, 50)};
+    ps.main.startColor = MinMaxGradient(Color(1, 0.75f, 0.25f, 0.8f), Color(1, 0.4f, 0.15f, 0.8f));
+    ps.emission.rateOverTime = 10;
+    ps.emission.bursts = {ParticleBurst(0, 60, 80), ParticleBurst(0.15f, 25, 35)};
     ps.shape.shapeType = ParticleSystemShapeType::Cone;
     ps.shape.angle = 28;
     ps.shape.radius = 0.12f;
     ps.shape.rotation = {-90, 0, 0};
     ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Gradient({{{1, 1, 0.8f, 1}, 0}, {{1, 0.55f, 0.2f, 1}, 0.5f}, {{0.8f, 0.3f, 0.9f, 1}, 1}},
-                                          {{1, 0}, {1, 0.6f}, {0, 1}});
+    ps.colorOverLifetime.color = Gradient({{{1, 0.9f, 0.6f, 1}, 0}, {{1, 0.5f, 0.2f, 1}, 0.45f}, {{0.85f, 0.2f, 0.6f, 1}, 1}},
+                                          {{1, 0}, {0.9f, 0.6f}, {0, 1}});
     ps.sizeOverLifetime.enabled = true;
     ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 1, 1, 0.3f));
     ps.renderer.blendMode = ParticleBlendMode::Additive;
@@ -277,15 +292,14 @@ void BuildFountain(Scene& scene) {
 
 void BuildOrb(Scene& scene) {
     auto glow = std::make_shared<Material>(Shaders::Builtin("Unlit"), "Orb");
-    glow->SetColor(Color(0.75f, 1.0f, 1.0f, 1));
+    glow->SetColor(Color(0.55f, 0.95f, 1.0f, 1));
     GameObject& orb = MeshObject(scene, "Orb", Primitives::Sphere(0.12f, 16, 8), glow);
     orb.AddComponent<OrbFlight>();
     auto& trail = orb.AddComponent<TrailRenderer>();
-    trail.time = 1.1f;
+    trail.time = 1.2f;
     trail.minVertexDistance = 0.04f;
-    trail.SetWidths(0.22f, 0.0f);
-    trail.colorGradient = Gradient({{{0.7f, 1, 1, 1}, 0}, {{0.2f, 0.5f, 1, 1}, 1}}, {{1, 0}, {0, 1}});
-    trail.blendMode = ParticleBlendMode::Additive;
+    trail.SetWidths(0.24f, 0.0f);
+    trail.colorGradient = Gradient({{{0.3f, 0.85f, 1, 1}, 0}, {{0.45f, 0.2f, 0.95f, 1}, 1}}, {{0.95f, 0}, {0, 1}});
 }
 
 }  // namespace
