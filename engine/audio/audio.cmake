@@ -1,0 +1,5 @@
+# Audio: the SDL2 device and SDL's WAV reader.
+if(NOT TARGET SDL2::SDL2)
+  find_package(SDL2 REQUIRED)
+endif()
+target_link_libraries(florimo_engine PRIVATE SDL2::SDL2)

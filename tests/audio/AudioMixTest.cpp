@@ -1,0 +1,309 @@
+// AudioSources mixed offline through the null output: levels, ends, pauses, listener volume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/null/NullAudioOutput.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+constexpr int Rate = 48000;
+constexpr float Frame = 1 / 60.0f;
+
+std::shared_ptr<AudioClip> Sine(float hz, float seconds, float amplitude = 0.8f, int rate = 44100) {
+    std::vector<float> s(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(2 * Mathf::PI * hz * static_cast<float>(i) / static_cast<float>(rate));
+    return AudioClip::FromSamples("sine", s, 1, rate);
+}
+
+// Root mean square of one channel (0 left, 1 right) over frames [from, to).
+float Rms(const std::vector<float>& mix, int channel, int from, int to) {
+    double sum = 0;
+    for (int i = from; i < to; ++i) {
+        const double v = mix[static_cast<size_t>(i) * 2 + static_cast<size_t>(channel)];
+        sum += v * v;
+    }
+    return static_cast<float>(std::sqrt(sum / std::max(1, to - from)));
+}
+
+class OfflineMix : public ::testing::Test {
+protected:
+    OfflineMix() {
+        Log::SetEcho(false);
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        auto out = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual, Rate);
+        output = out.get();
+        audio = std::make_unique<AudioSystem>(runtime, std::move(out));
+        runtime.ActiveScene().CreateGameObject("Ears").AddComponent<AudioListener>();
+    }
+    ~OfflineMix() override {
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        Log::SetEcho(true);
+    }
+
+    AudioSource& Source(const Vector3& position, std::shared_ptr<AudioClip> clip = nullptr) {
+        GameObject& go = runtime.ActiveScene().CreateGameObject("Source");
+        go.transform().SetPosition(position);
+        auto& s = go.AddComponent<AudioSource>();
+        s.clip = std::move(clip);
+        return s;
+    }
+    // One frame (hands the changes to the mixer), then `seconds` of mix.
+    std::vector<float> Listen(float seconds) {
+        runtime.Step(Frame);
+        return output->Render(static_cast<int>(seconds * Rate));
+    }
+
+    Runtime runtime;
+    NullAudioOutput* output = nullptr;
+    std::unique_ptr<AudioSystem> audio;
+};
+
+TEST_F(OfflineMix, LoopingSourceAtADistanceHasTheExpectedLevel) {
+    struct Case {
+        AudioRolloffMode mode;
+        float minDistance, maxDistance, distance, blend;
+        float gain;
+    };
+    const Case cases[] = {
+        {AudioRolloffMode::Logarithmic, 1, 500, 10, 1, 0.1f},
+        {AudioRolloffMode::Logarithmic, 2, 500, 1, 1, 1.0f},      // inside the minimum distance
+        {AudioRolloffMode::Logarithmic, 1, 20, 40, 1, 0.05f},     // constant past the maximum
+        {AudioRolloffMode::Linear, 10, 110, 35, 1, 0.75f},
+        {AudioRolloffMode::Linear, 10, 110, 150, 1, 0.0f},
+        {AudioRolloffMode::Logarithmic, 1, 500, 10, 0, 1.0f},     // 2D: distance does not matter
+        {AudioRolloffMode::Logarithmic, 1, 500, 10, 0.5f, 0.55f},
+    };
+    const float amplitude = 0.8f;
+    for (const Case& c : cases) {
+        AudioSource& s = Source({0, 0, c.distance}, Sine(441, 0.25f, amplitude));  // 44.1 kHz, resampled
+        s.loop = true;
+        s.rolloffMode = c.mode;
+        s.minDistance = c.minDistance;
+        s.maxDistance = c.maxDistance;
+        s.spatialBlend = c.blend;
+        s.Play();
+        const auto mix = Listen(0.6f);  // past the clip's end: it must loop
+        const float expected = amplitude / std::sqrt(2.0f) * c.gain;
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_NEAR(Rms(mix, channel, Rate / 10, mix.size() / 2), expected, 0.01f * expected + 1e-4f)
+                << "distance " << c.distance << " blend " << c.blend << " channel " << channel;
+        EXPECT_TRUE(s.isPlaying());
+        s.Stop();
+        runtime.ActiveScene().DestroyImmediate(&s.gameObject());
+    }
+}
+
+TEST_F(OfflineMix, SoundsFromTheRightAreLouderOnTheRight) {
+    AudioSource& s = Source({10, 0, 0}, Sine(500, 1));
+    s.spatialBlend = 1;
+    s.minDistance = 10;
+    s.Play();
+    const auto mix = Listen(0.2f);
+    const float left = Rms(mix, 0, 0, Rate / 5), right = Rms(mix, 1, 0, Rate / 5);
+    EXPECT_GT(right, 0.5f);
+    EXPECT_NEAR(left / right, 0.3f, 0.01f);
+
+    s.spatialBlend = 0;
+    s.panStereo = -1;  // plain stereo, all left
+    const auto panned = Listen(0.2f);
+    EXPECT_GT(Rms(panned, 0, Rate / 10, Rate / 5), 0.5f);
+    EXPECT_NEAR(Rms(panned, 1, Rate / 10, Rate / 5), 0, 1e-6f);
+}
+
+TEST_F(OfflineMix, OneShotEndsAndStopsSounding) {
+    AudioSource& s = Source({0, 0, 0});
+    s.PlayOneShot(Sine(300, 0.1f), 0.5f);
+    EXPECT_TRUE(s.isPlaying());
+    const auto mix = Listen(0.2f);
+    EXPECT_NEAR(Rms(mix, 0, 0, Rate / 20), 0.8f / std::sqrt(2.0f) * 0.5f, 0.01f);
+    EXPECT_EQ(Rms(mix, 0, Rate * 11 / 100, Rate / 5), 0.0f);
+    runtime.Step(Frame);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(audio->ActiveVoices(), 0);
+}
+
+TEST_F(OfflineMix, ListenerVolumeScalesEverything) {
+    AudioSource& a = Source({0, 0, 0}, Sine(300, 1));
+    a.loop = true;
+    a.Play();
+    AudioSource& b = Source({0, 0, 5});
+    b.spatialBlend = 1;
+    b.PlayOneShot(Sine(700, 1, 0.4f));
+    const auto full = Listen(0.25f);
+    AudioListener::volume = 0.5f;
+    const auto half = Listen(0.25f);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_NEAR(Rms(half, channel, Rate / 20, Rate / 4) / Rms(full, channel, Rate / 20, Rate / 4), 0.5f, 0.02f);
+    AudioListener::volume = 0;
+    EXPECT_EQ(Rms(Listen(0.1f), 0, Rate / 50, Rate / 10), 0.0f);
+}
+
+TEST_F(OfflineMix, PauseHoldsThePlaceAndStopStartsOver) {
+    AudioSource& s = Source({0, 0, 0}, Sine(300, 2));
+    s.Play();
+    (void)Listen(0.5f);
+    runtime.Step(Frame);
+    EXPECT_NEAR(s.time(), 0.5f, 0.01f);
+
+    s.Pause();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(Rms(Listen(0.3f), 0, Rate / 50, Rate * 3 / 10), 0.0f);
+    runtime.Step(Frame);
+    EXPECT_NEAR(s.time(), 0.5f, 0.01f);
+
+    s.UnPause();
+    EXPECT_GT(Rms(Listen(0.1f), 0, Rate / 50, Rate / 10), 0.5f);
+
+    AudioListener::pause = true;
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    AudioListener::pause = false;
+
+    s.SetTime(1.5f);
+    (void)Listen(0.1f);
+    runtime.Step(Frame);
+    EXPECT_NEAR(s.time(), 1.6f, 0.01f);
+
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.time(), 0.0f);
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+}
+
+TEST_F(OfflineMix, DisablingOrMutingSilences) {
+    AudioSource& s = Source({0, 0, 0}, Sine(300, 2));
+    s.Play();
+    s.mute = true;
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    s.mute = false;
+    EXPECT_GT(Rms(Listen(0.1f), 0, Rate / 50, Rate / 10), 0.5f);
+    s.SetEnabled(false);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+}
+
+TEST_F(OfflineMix, PitchChangesSpeedAndStereoKeepsItsChannels) {
+    const std::vector<float> frames = {0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f};
+    std::vector<float> long_(48000 * 2);
+    for (size_t i = 0; i < long_.size(); ++i) long_[i] = frames[i % 2];
+    AudioSource& s = Source({0, 0, 0}, AudioClip::FromSamples("stereo", long_, 2, 48000));
+    s.pitch = 2;
+    s.Play();
+    const auto mix = Listen(0.25f);
+    EXPECT_NEAR(mix[2000], 0.5f, 1e-5f);
+    EXPECT_NEAR(mix[2001], -0.25f, 1e-5f);
+    runtime.Step(Frame);
+    EXPECT_NEAR(s.time(), 0.5f, 0.01f);
+    (void)Listen(0.3f);  // 0.6 s of clip more: past its 1 s end
+    runtime.Step(Frame);
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST(SilentOutput, ClipsStillEndOnTimeWithoutADevice) {
+    Log::SetEcho(false);
+    Runtime runtime;
+    AudioSystem audio(runtime, std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::FrameTime));
+    auto& s = runtime.ActiveScene().CreateGameObject("Source").AddComponent<AudioSource>();
+    s.clip = Sine(300, 0.1f);
+    s.Play();
+    runtime.RunFrames(3, Frame);
+    EXPECT_TRUE(s.isPlaying());
+    runtime.RunFrames(6, Frame);
+    EXPECT_FALSE(s.isPlaying());
+    Log::SetEcho(true);
+}
+
+TEST(SdlDevice, OpensOnTheDriverItIsGivenAndPlaysThrough) {
+    Log::SetEcho(false);
+    Runtime runtime;
+    auto audio = AudioSystem::Open(runtime, true);
+    ASSERT_NE(audio, nullptr);
+    auto& s = runtime.ActiveScene().CreateGameObject("Source").AddComponent<AudioSource>();
+    s.clip = Sine(300, 0.05f);
+    s.Play();
+    // The device (SDL's dummy driver in the test run) pulls the mix in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (s.isPlaying() && std::chrono::steady_clock::now() < deadline) {
+        runtime.Step(Frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(s.isPlaying()) << audio->Output().Describe();
+    Log::SetEcho(true);
+}
+
+// A RIFF/WAVE file of 16-bit PCM samples.
+std::vector<uint8_t> Wav16(const std::vector<int16_t>& samples, int channels, int rate) {
+    std::vector<uint8_t> b;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(static_cast<uint16_t>(channels));
+    put32(static_cast<uint32_t>(rate));
+    put32(static_cast<uint32_t>(rate * channels * 2));
+    put16(static_cast<uint16_t>(channels * 2));
+    put16(16);
+    tag("data");
+    put32(dataBytes);
+    for (int16_t s : samples) put16(static_cast<uint16_t>(s));
+    return b;
+}
+
+TEST(WavFiles, LoadAsFloatClipsAndBadOnesAreRefused) {
+    Log::SetEcho(false);
+    const auto bytes = Wav16({0, 16384, -16384, 32767, 0, -32768}, 2, 22050);
+    auto clip = AudioClip::LoadWavFromMemory(bytes, "blip.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 3);
+    const std::vector<float> expected = {0, 0.5f, -0.5f, 1, 0, -1};
+    ASSERT_EQ(clip->Data().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(clip->Data()[i], expected[i], 1e-3f) << i;
+
+    int errors = 0;
+    const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Error; });
+    auto broken = bytes;
+    std::memcpy(broken.data() + 8, "JUNK", 4);
+    EXPECT_EQ(AudioClip::LoadWavFromMemory(broken, "broken.wav"), nullptr);
+    EXPECT_EQ(AudioClip::LoadWav("no/such/file.wav"), nullptr);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(errors, 2);
+    Log::SetEcho(true);
+}
+
+TEST(Clips, BadShapesAreClampedAndDataStaysInside) {
+    Log::SetEcho(false);
+    AudioClip clip("odd", -5, 6, 0);
+    EXPECT_EQ(clip.samples(), 0);
+    EXPECT_EQ(clip.channels(), 2);
+    EXPECT_EQ(clip.frequency(), 1);
+    AudioClip small("small", 4, 1, 8000);
+    const std::vector<float> six = {1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(small.SetData(six, 2));
+    EXPECT_EQ(small.Data(), (std::vector<float>{0, 0, 1, 2}));
+    EXPECT_FALSE(small.SetData(six, 5));
+    Log::SetEcho(true);
+}
+
+}  // namespace
