@@ -8,6 +8,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
+#include "content/demo/motion/MotionDemo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -65,7 +66,12 @@ int RunGame(const Options& options) {
 
     // Until the world scene exists, "Main" is the renderer's test scene.
     runtime.Scenes().RegisterScene("Main", content::BuildTestScene);
-    runtime.Scenes().LoadScene("Main");
+    content::RegisterMotionDemo(runtime.Scenes());
+    if (!runtime.Scenes().HasScene(options.scene)) {
+        std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
+        return 2;
+    }
+    runtime.Scenes().LoadScene(options.scene);
 
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();

@@ -29,6 +29,7 @@ Usage: florimo [options]
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
+  --scene NAME       start in the named scene: Main (default), MotionDemo
 
 F11 switches full screen. Without a display, run with --headless, or set
 SDL_VIDEODRIVER=offscreen to draw off-screen (for screenshots).
@@ -88,6 +89,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.errors.push_back(a + ": '" + *v + "' is not a size from 16 to 16384 pixels");
         } else if (a == "--screenshot") {
             if (auto* v = value("a file")) o.screenshot = *v;
+        } else if (a == "--scene") {
+            if (auto* v = value("a scene name")) o.scene = *v;
         } else {
             r.errors.push_back("unknown option '" + a + "'");
         }

@@ -18,6 +18,7 @@ struct Options {
     int width = 1280;                // window size (the screen size of headless runs)
     int height = 800;
     std::string screenshot;          // write the last frame as PNG to this file on exit
+    std::string scene = "Main";      // the scene to start in (demo scenes register their own names)
 };
 
 struct ParseResult {
