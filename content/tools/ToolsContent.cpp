@@ -1,0 +1,77 @@
+#include "content/tools/ToolsContent.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/tools/MarkerParticles.h"
+#include "content/tools/ToolValues.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/fx/ParticleSystem.h"
+#include "src/tools/DigTool.h"
+#include "src/tools/DirtMarker.h"
+#include "src/tools/RaiseTool.h"
+#include "src/tools/ToolController.h"
+#include "src/tools/ToolKeys.h"
+#include "src/tools/WaterMarker.h"
+
+namespace florimo::content {
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+const json& Section(const json& asset, const char* key) {
+    static const json empty = json::object();
+    const auto it = asset.find(key);
+    return it == asset.end() ? empty : *it;
+}
+
+ParticleSystem& AddParticles(Scene& scene, Transform& parent, const std::string& name, const json& setup,
+                             const std::string& where) {
+    GameObject& go = scene.CreateGameObject(name, &parent);
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ApplyParticleSetup(ps, setup, where);
+    return ps;
+}
+
+}  // namespace
+
+Tools CreateTools(Scene& scene, Transform* parent) {
+    const json& asset = ToolValuesAsset();
+    Tools t;
+    scene.BeginBuild();  // every value is set before anything awakes
+
+    GameObject& root = scene.CreateGameObject("Tools", parent);
+    t.root = &root;
+    t.controller = &root.AddComponent<ToolController>();
+    ApplyToolControllerValues(*t.controller, Section(asset, "ToolController"), "tools.json ToolController");
+
+    t.raise = &scene.CreateGameObject("RaiseTool", &root.transform()).AddComponent<RaiseTool>();
+    ApplyRaiseToolValues(*t.raise, Section(asset, "RaiseTool"), "tools.json RaiseTool");
+    t.dig = &scene.CreateGameObject("DigTool", &root.transform()).AddComponent<DigTool>();
+    ApplyRaiseToolValues(*t.dig, Section(asset, "DigTool"), "tools.json DigTool");
+
+    GameObject& dirt = scene.CreateGameObject("DirtMarker", &root.transform());
+    t.dirtMarker = &dirt.AddComponent<DirtMarker>();
+    const json& dirtSetup = Section(asset, "DirtMarker");
+    t.dirtMarker->p1 = &AddParticles(scene, dirt.transform(), "Spray", Section(dirtSetup, "Spray"),
+                                     "tools.json DirtMarker.Spray");
+    t.dirtMarker->p2 = &AddParticles(scene, dirt.transform(), "Clods", Section(dirtSetup, "Clods"),
+                                     "tools.json DirtMarker.Clods");
+
+    GameObject& water = scene.CreateGameObject("WaterMarker", &root.transform());
+    t.waterMarker = &water.AddComponent<WaterMarker>();
+    const json& waterSetup = Section(asset, "WaterMarker");
+    AddParticles(scene, water.transform(), "Splash", Section(waterSetup, "Splash"), "tools.json WaterMarker.Splash");
+    AddParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple"), "tools.json WaterMarker.Ripple");
+
+    t.keys = &root.AddComponent<ToolKeys>();
+    t.keys->Bind(KeyCode::Alpha1, t.raise);
+    t.keys->Bind(KeyCode::Alpha2, t.dig);
+    t.keys->Bind(KeyCode::Alpha0, nullptr);
+
+    scene.EndBuild();
+    return t;
+}
+
+}  // namespace florimo::content

@@ -1,0 +1,38 @@
+#pragma once
+// The scene objects that carry the player's tools: the tool controller with the raise and dig tools,
+// their markers with their particle systems, and the keys that select the tools until tool bars exist
+// (1 raise, 2 dig, 0 none). Values and particle setups come from tools/tools.json.
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace engine
+
+namespace florimo {
+class DigTool;
+class DirtMarker;
+class RaiseTool;
+class ToolController;
+class ToolKeys;
+class WaterMarker;
+}  // namespace florimo
+
+namespace florimo::content {
+
+struct Tools {
+    engine::GameObject* root = nullptr;
+    ToolController* controller = nullptr;
+    RaiseTool* raise = nullptr;
+    DigTool* dig = nullptr;
+    DirtMarker* dirtMarker = nullptr;
+    WaterMarker* waterMarker = nullptr;
+    ToolKeys* keys = nullptr;
+};
+
+// Builds "Tools" (with children "RaiseTool", "DigTool", "DirtMarker", "WaterMarker") in the scene,
+// under parent when given. No tool is selected.
+Tools CreateTools(engine::Scene& scene, engine::Transform* parent = nullptr);
+
+}  // namespace florimo::content

@@ -1,0 +1,42 @@
+#include "src/tools/DirtMarker.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo {
+using namespace engine;
+
+namespace {
+// How deep the marker sits along the ground normal, so that the spray comes out of the ground.
+constexpr float BuryDepth = 2;
+}  // namespace
+
+void DirtMarker::Awake() { trans = &transform(); }
+
+void DirtMarker::MarkAtPos(const Vector3& pos) {
+    normal = NatureLib::GetNormal(pos.x, pos.z);
+    trans->SetPositionAndRotation(pos - BuryDepth * normal, Quat::FromToRotation(Vec::Up, normal));
+    turnOnFalg = true;
+}
+
+void DirtMarker::LateUpdate() {
+    if (turnOnFalg) {
+        SetEmission(true);
+        turnOffFalg = true;
+        turnOnFalg = false;
+    } else if (turnOffFalg) {
+        SetEmission(false);
+        turnOffFalg = false;
+    }
+}
+
+void DirtMarker::SetEmission(bool on) {
+    for (ParticleSystem* ps : {p1.Get(), p2.Get()}) {
+        if (!ps) continue;
+        ps->emission.enabled = on;
+        if (on && !ps->IsPlaying()) ps->Play(false);
+    }
+}
+
+}  // namespace florimo
