@@ -9,10 +9,14 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/demo/motion/MotionDemo.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/input/sdl/SdlInputSource.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
@@ -48,6 +52,24 @@ std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_
     }
     return gl;
 }
+
+// The script when one is given, else the platform's events; nothing for headless runs. Null, after
+// telling the player, when the script cannot be read.
+bool OpenInput(const Options& options, SdlWindow* window, std::unique_ptr<InputSource>& source) {
+    if (!options.script.empty()) {
+        source = ScriptedInputSource::FromFile(options.script);
+        if (!source) std::fprintf(stderr, "florimo: cannot read the input script '%s'\n", options.script.c_str());
+        return source != nullptr;
+    }
+    if (!window) return true;
+    // The window only watches SDL's queue; the input source empties it.
+    window->SetEventQueueReadElsewhere(true);
+    SdlInputSettings settings;
+    settings.pumpEvents = true;
+    settings.mouseAsFinger = options.touch;
+    source = std::make_unique<SdlInputSource>(settings);
+    return true;
+}
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -63,6 +85,10 @@ int RunGame(const Options& options) {
     if (!backend) return 1;
     if (window) window->AttachTo(runtime);
     RenderSystem renderer(runtime, std::move(backend));
+    std::unique_ptr<InputSource> inputSource;
+    if (!OpenInput(options, window.get(), inputSource)) return 2;
+    InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
+    const auto audio = AudioSystem::Open(runtime, !options.headless);
 
     // Until the world scene exists, "Main" is the renderer's test scene.
     runtime.Scenes().RegisterScene("Main", content::BuildTestScene);

@@ -24,6 +24,9 @@ Usage: florimo [options]
   --seed N           seed of the random stream, for a reproducible world
   --fixed-step S     advance the clock by S seconds each frame (tests, reproducible demos)
   --content DIR      read the game's data assets from DIR
+  --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
+  --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
+                     implies --fixed-step 0.016667 unless a step is given
   --quality Q        quality level: 0 Low (no shadows), 1 Medium, 2 High
   --gles             draw with OpenGL ES 3.0, as on a tablet (default: OpenGL 3.3 core)
   --width W          window width in pixels (default 1280)
@@ -73,6 +76,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--content") {
             if (auto* v = value("a folder")) o.contentDir = *v;
+        } else if (a == "--touch") {
+            o.touch = true;
+        } else if (a == "--script") {
+            if (auto* v = value("a file")) o.script = *v;
         } else if (a == "--quality") {
             int q = 0;
             if (auto* v = value("a level")) {
@@ -95,6 +102,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.errors.push_back("unknown option '" + a + "'");
         }
     }
+    // A script plays the same every time only when every frame is as long.
+    if (!o.script.empty() && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
 }
 

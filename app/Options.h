@@ -13,6 +13,8 @@ struct Options {
     std::optional<unsigned> seed;    // random seed; a time-based one when absent
     std::optional<float> fixedStep;  // seconds each frame advances the clock by
     std::string contentDir;          // where the JSON assets are; the build's content/ folder by default
+    bool touch = false;              // run as a touch-screen device (on a computer the mouse is a finger)
+    std::string script;              // play this input script instead of the real input
     std::optional<int> quality;      // quality level 0 (Low), 1 (Medium) or 2 (High); the game chooses when absent
     bool gles = false;               // OpenGL ES 3.0 instead of OpenGL 3.3 core, as on a tablet
     int width = 1280;                // window size (the screen size of headless runs)
