@@ -228,7 +228,8 @@ NATURELIB_API void _GetCollisionRegister(NlHandle* array, int32_t maxCount);
 
 /* --- Segment meshes ---
    Sizes per segment, with n = subSegments and L = waterLayers:
-     ground:       5 n^2 vertices/uv/normals, 12 n^2 indices (4 triangles per cell)
+     ground:       5 n^2 vertices/uv/normals, 12 n^2 indices (4 triangles per cell; 20 and 48
+                   for n = 2)
      water:        (n + 1)^2 L vertices/normals, 6 n^2 L indices
      border strip: 2 (n + 1) vertices/uv/normals, 6 n indices (walls and water borders)
    Sides: 0 the map side at z = 0, 1 at x = 0, 2 at z = size, 3 at x = size.
@@ -259,8 +260,9 @@ NATURELIB_API void _UpdateSegmentEdgeMesh(int32_t segmentId, NlVec3* vertices, N
 NATURELIB_API void _InitSegmentWaterMesh(int32_t segmentId, NlVec3* vertices, NlVec3* normals,
                                          int32_t* indices, int32_t edge_x, int32_t egde_z);
 /* Fills the water's border strip on `side`: from waterLevel down to the ground where the ground
-   is lower (zero height where it is not); uv = (along, 0 at the top / 1 at the bottom) scaled as the
-   walls; normals face out of the map. */
+   is lower (zero height where it is not); uv = (distance along the side, waterLevel - edgeMinY at
+   the top and 0 at the bottom) * edgeTextureScale, independent of the ground so updates keep it;
+   normals face out of the map. */
 NATURELIB_API void _InitSegmentWaterEdgeMesh(int32_t segmentId, NlVec3* vertices, NlVec2* uv,
                                              NlVec3* normals, int32_t* indices, int32_t side);
 /* Rewrites the positions of a water border strip after the ground changed. */

@@ -128,12 +128,14 @@ bool NatureLib::CreateMap(const MapConfig& config) {
     std::memcpy(&native, &config, sizeof native);
     if (!_CreateMap(&native)) return false;
     CurrentMapInfo = MapInfo::From(config);
+    lastQueryCount = lastUpdateLength = 0;  // the library starts the new map with empty results
     return true;
 }
 
 bool NatureLib::DestroyCurrentMap() {
     if (!_DestroyCurrentMap()) return false;
     CurrentMapInfo.reset();
+    lastQueryCount = lastUpdateLength = 0;
     return true;
 }
 
