@@ -48,12 +48,12 @@ ParticleSystem::~ParticleSystem() = default;
 
 // --- Lifecycle ---
 
+void ParticleSystem::SetRandomSeed(uint32_t seed) {
+    rng.s = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(seed) * 0xBF58476D1CE4E5B9ull + 1);
+}
+
 void ParticleSystem::Awake() {
-    if (!seeded) {
-        if (useAutoRandomSeed) randomSeed = static_cast<uint32_t>(Random::Range(0, 0x7fffffff));
-        rng.s = 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(randomSeed) * 0xBF58476D1CE4E5B9ull + 1);
-        seeded = true;
-    }
+    SetRandomSeed(static_cast<uint32_t>(Random::Range(0, 0x7fffffff)));
     emitterMatrix = previousEmitterMatrix = transform().LocalToWorldMatrix();
 }
 

@@ -154,9 +154,9 @@ public:
     ParticleSystemRotationOverLifetimeModule rotationOverLifetime;
     ParticleSystemLimitVelocityModule limitVelocityOverLifetime;
     ParticleSystemRendererModule renderer;
-    // The system's own random stream, seeded from the game's stream at creation unless set.
-    bool useAutoRandomSeed = true;
-    uint32_t randomSeed = 0;
+    // The system's own random stream (so effects never disturb the game's): seeded from the game's
+    // stream at creation; SetRandomSeed makes a system repeat itself exactly.
+    void SetRandomSeed(uint32_t seed);
 
     // --- Control (withChildren: also the particle systems on child objects) ---
     // Starts from the beginning when stopped or finished emitting; resumes when paused.
@@ -243,7 +243,6 @@ private:
     float distanceAccumulator = 0;
     std::vector<BurstState> burstStates;
     Rng rng;
-    bool seeded = false;
 
     // Emitter pose this frame and last frame (world), for rate over distance and spreading emission.
     Matrix4x4 emitterMatrix{1};

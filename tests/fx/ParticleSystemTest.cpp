@@ -384,3 +384,19 @@ TEST(ParticleTextureTest, DefaultTextureIsASoftDisc) {
     }
     EXPECT_GT(tex->GetPixel(n * 3 / 4, n / 2).a, 0.3f);  // soft, not a hard dot
 }
+
+TEST_F(ParticleSystemTest, SeededSystemsRepeatThemselves) {
+    auto positions = [&](uint32_t seed) {
+        ParticleSystem& ps = Quiet();
+        ps.main.startSpeed = {1.0f, 3.0f};
+        ps.shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps.SetRandomSeed(seed);
+        ps.Emit(20);
+        ps.Simulate(0.5f);
+        std::vector<Vector3> out;
+        for (int i = 0; i < ps.ParticleCount(); ++i) out.push_back(ps.ParticlePosition(i));
+        return out;
+    };
+    EXPECT_EQ(positions(42), positions(42));
+    EXPECT_NE(positions(42), positions(43));
+}
