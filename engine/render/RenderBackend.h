@@ -17,12 +17,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Rect.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
 class Renderer;
 class RenderTexture;
-struct Color32;
 
 // Draws in queues from here on are transparent: drawn after the opaque ones, back to front, and cast no shadows.
 inline constexpr int TransparentQueueStart = 2500;
@@ -110,6 +110,11 @@ public:
     virtual void EndCamera() = 0;
     // After the last camera: show the frame. It stays readable (ReadPixels with null) until the next frame.
     virtual void EndFrame() = 0;
+
+    // Around drawing that bypasses the renderer (the immediate-mode interface): the screen's frame buffer
+    // is bound with the whole screen as viewport; afterwards the backend forgets the state it cached.
+    virtual void BeginOverlay() {}
+    virtual void EndOverlay() {}
 
     // Pixels of a render texture, or of the last screen frame (source null), bottom row first.
     // False when the backend has no pixels (null backend) or the rectangle lies outside.

@@ -53,12 +53,18 @@ void RenderSystem::RenderFrame() {
     backend->BeginFrame(Screen::width, Screen::height);
     Camera* mainCamera = Camera::main();
     bool linesDrawn = false;
-    for (Camera* camera : Camera::allCameras()) {
+    cameras = Camera::allCameras();
+    for (Camera* camera : cameras) {
         if (!InActiveScene(*camera)) continue;
         // Debug lines go to the main camera, or to the first screen camera when there is none.
         const bool lines = mainCamera ? camera == mainCamera : (!linesDrawn && !camera->targetTexture);
         linesDrawn |= lines;
         DrawCamera(*camera, lines);
+    }
+    if (!overlays.empty()) {
+        backend->BeginOverlay();
+        for (size_t i = 0; i < overlays.size(); ++i) overlays[i].second();
+        backend->EndOverlay();
     }
     backend->EndFrame();
     DrawQueue::Instance().ExpireLines();
@@ -66,6 +72,15 @@ void RenderSystem::RenderFrame() {
 }
 
 void RenderSystem::RenderCamera(Camera& camera) { DrawCamera(camera, false); }
+
+int RenderSystem::AddOverlay(std::function<void()> draw) {
+    overlays.emplace_back(nextOverlayId, std::move(draw));
+    return nextOverlayId++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays, [id](const auto& o) { return o.first == id; });
+}
 
 void RenderSystem::Collect(const Camera& camera, const FrustumPlanes& planes, const Vector3& eye,
                            const Vector3& forward) {
@@ -160,7 +175,8 @@ LightingData RenderSystem::GatherLights(const Camera& camera, const FrustumPlane
         l.mainLightColor = sun->color * sun->intensity;
     }
     const Vector3 eye = camera.transform().Position();
-    std::vector<std::pair<float, const Light*>> points;
+    auto& points = pointLights;
+    points.clear();
     for (const Light* light : Light::allLights()) {
         if (light->type != LightType::Point || !InActiveScene(*light)) continue;
         const Vector3 p = light->transform().Position();

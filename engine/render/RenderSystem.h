@@ -7,6 +7,7 @@
 // within a group; then transparent ones by queue, back to front. The main camera also draws the debug
 // lines. With shadows on (quality level and main light), each perspective camera first renders the
 // shadow map of the casters around its view.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     // Draws one camera now (Camera::Render).
     void RenderCamera(Camera& camera);
 
+    // Drawing over the finished frame, after the last camera and before it is shown (the immediate-mode
+    // interface draws here with its own GL calls). Called in the order added; headless runs call them too.
+    int AddOverlay(std::function<void()> draw);
+    void RemoveOverlay(int id);
+
 private:
     void DrawCamera(Camera& camera, bool withDebugLines);
     void Collect(const Camera& camera, const FrustumPlanes& planes, const Vector3& eye, const Vector3& forward);
@@ -60,6 +66,10 @@ private:
     std::vector<DrawCommand> casterCommands;
     std::vector<LineVertex> lines;
     std::vector<LineVertex> overlayLines;
+    std::vector<Camera*> cameras;
+    mutable std::vector<std::pair<float, const Light*>> pointLights;
+    std::vector<std::pair<int, std::function<void()>>> overlays;
+    int nextOverlayId = 1;
 };
 
 }  // namespace engine

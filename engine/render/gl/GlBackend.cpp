@@ -781,6 +781,30 @@ void GlBackend::EndFrame() {
     if (s.present) s.present();
 }
 
+void GlBackend::BeginOverlay() {
+    Impl& s = *impl;
+    GlTarget* t = s.screen.get();
+    if (!t) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, t->DrawFbo());
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, t->width, t->height);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlBackend::EndOverlay() {
+    Impl& s = *impl;
+    // Whatever the overlay changed, the cache no longer knows.
+    s.program = 0;
+    s.blend = s.depthWrite = s.depthFunc = s.cull = s.frontFace = -1;
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 bool GlBackend::ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<Color32>& out) {
     Impl& s = *impl;
     GlTarget* t = source ? s.EnsureTarget(const_cast<RenderTexture&>(*source)) : s.screen.get();

@@ -37,6 +37,8 @@ public:
     void DrawLines(std::span<const LineVertex> vertices, bool depthTest) override;
     void EndCamera() override;
     void EndFrame() override;
+    void BeginOverlay() override;
+    void EndOverlay() override;
     bool ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<Color32>& out) override;
     void Blit(const std::shared_ptr<Texture>& source, RenderTexture* dest, const Material& material) override;
     bool CreateRenderTexture(RenderTexture& texture) override;
