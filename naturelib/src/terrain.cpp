@@ -161,7 +161,8 @@ float Terrain::HeightAndNormal(float x, float z, NlVec3* normal) const {
         TriangleGradient(c, k, gu, gv);
         *normal = Normalized(-gu * invCell_, 1, -gv * invCell_);
     }
-    return float(TriangleHeight(c, k, fu, fv));
+    // Interpolation rounding must not step outside the height limits.
+    return std::clamp(float(TriangleHeight(c, k, fu, fv)), config_.minY, config_.maxY);
 }
 
 int Terrain::SegmentOf(float x, float z) const {
