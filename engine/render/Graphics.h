@@ -1,10 +1,11 @@
 #pragma once
 // Immediate drawing: meshes queued for this frame's cameras, copies between textures, and debug lines.
 //
-// A DrawMesh call draws once, in the frame it was made in (calls made during Update or LateUpdate are
-// drawn by that frame's cameras; calls made after the frame was drawn go to the next frame). The mesh
-// and material are kept alive until then; the property block's values are copied at the call, so one
-// block may be changed and reused between calls. With a camera, only that camera draws it.
+// A DrawMesh call draws once, in the frame it was made in: calls made during Update or LateUpdate are
+// drawn by that frame's cameras; calls made after the frame was drawn (end-of-frame sequences) are seen
+// only by Camera::Render calls in that same frame. The mesh and material are kept alive until the next
+// frame; the property block's values are copied at the call, so one block may be changed and reused
+// between calls. With a camera, only that camera draws it. Draws are culled by the mesh's bounds.
 #include <memory>
 
 #include "engine/core/Math.h"
