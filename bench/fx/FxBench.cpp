@@ -22,15 +22,29 @@ std::atomic<long> allocations{0};
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void Release(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
-void* operator new(std::size_t n) { return Acquire(n); }
-void* operator new[](std::size_t n) { return Acquire(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t n) {
+    return Acquire(n);
+}
+void* operator new[](std::size_t n) {
+    return Acquire(n);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 using namespace engine;
 
@@ -59,7 +73,8 @@ ParticleSystem& MakeSystem(Scene& scene, ParticleBlendMode blend) {
     ps.emission.rateOverTime = 2 * kParticles;  // more than dies: stays at the cap
     ps.shape.shapeType = ParticleSystemShapeType::Sphere;
     ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Gradient({{{1, 0.9f, 0.5f, 1}, 0}, {{1, 0.3f, 0.1f, 1}, 1}}, {{0, 0}, {1, 0.1f}, {0, 1}});
+    ps.colorOverLifetime.color =
+        Gradient({{{1, 0.9f, 0.5f, 1}, 0}, {{1, 0.3f, 0.1f, 1}, 1}}, {{0, 0}, {1, 0.1f}, {0, 1}});
     ps.sizeOverLifetime.enabled = true;
     ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::EaseInOut(0, 0.5f, 1, 1.5f));
     ps.rotationOverLifetime.enabled = true;

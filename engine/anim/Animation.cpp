@@ -16,7 +16,7 @@ namespace engine {
 // Runs every enabled player once per frame in the Runtime's AfterUpdate phase. One hook per Runtime: the
 // hook holds a token, so a new Runtime (tests make many) is noticed when the old one's hooks are gone.
 class AnimationSystem {
-public:
+  public:
     static void Add(Animation& a) {
         EnsureHook();
         a.systemSlot = static_cast<int>(players.size());
@@ -30,7 +30,7 @@ public:
         holes = true;
     }
 
-private:
+  private:
     static void EnsureHook() {
         if (!hookToken.expired() || !Runtime::Exists()) return;
         auto token = std::make_shared<int>(0);
@@ -61,14 +61,18 @@ private:
 
 // --- AnimationState ---
 
-void AnimationState::SetTime(float seconds) { time = std::isfinite(seconds) ? seconds : 0.0f; }
+void AnimationState::SetTime(float seconds) {
+    time = std::isfinite(seconds) ? seconds : 0.0f;
+}
 
 float AnimationState::NormalizedTime() const {
     const float len = clip->Length();
     return len > 0 ? time / len : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float t) { SetTime(t * clip->Length()); }
+void AnimationState::SetNormalizedTime(float t) {
+    SetTime(t * clip->Length());
+}
 
 void AnimationState::SetWeight(float w) {
     weight = std::isfinite(w) ? std::max(w, 0.0f) : 0.0f;
@@ -99,7 +103,9 @@ void AnimationState::RemoveMixingTransform(Transform& bone) {
 
 Animation::Animation() = default;
 
-Animation::~Animation() { AnimationSystem::Remove(*this); }
+Animation::~Animation() {
+    AnimationSystem::Remove(*this);
+}
 
 void Animation::AddClip(std::shared_ptr<const AnimationClip> c, std::string stateName) {
     if (!c) {
@@ -137,14 +143,19 @@ AnimationState* Animation::FindOrWarn(std::string_view stateName) {
     std::string key = "clip:" + std::string(stateName);
     if (std::find(warned.begin(), warned.end(), key) == warned.end()) {
         warned.push_back(key);
-        Log::Warning("Animation on '" + gameObject().Name() + "' has no clip '" + std::string(stateName) + "'");
+        Log::Warning("Animation on '" + gameObject().Name() + "' has no clip '" + std::string(stateName) +
+                     "'");
     }
     return nullptr;
 }
 
-AnimationState* Animation::GetState(std::string_view stateName) { return FindOrWarn(stateName); }
+AnimationState* Animation::GetState(std::string_view stateName) {
+    return FindOrWarn(stateName);
+}
 
-const AnimationState* Animation::GetState(std::string_view stateName) const { return Find(stateName); }
+const AnimationState* Animation::GetState(std::string_view stateName) const {
+    return Find(stateName);
+}
 
 std::vector<AnimationState*> Animation::States() const {
     std::vector<AnimationState*> out;
@@ -255,15 +266,21 @@ void Animation::AddEventHandler(const std::string& functionName, EventHandler ha
 
 // --- Lifecycle ---
 
-void Animation::Awake() { bindDirty = true; }
+void Animation::Awake() {
+    bindDirty = true;
+}
 
 void Animation::Start() {
     if (playAutomatically && !clip.empty()) Play(clip);
 }
 
-void Animation::OnEnable() { AnimationSystem::Add(*this); }
+void Animation::OnEnable() {
+    AnimationSystem::Add(*this);
+}
 
-void Animation::OnDisable() { AnimationSystem::Remove(*this); }
+void Animation::OnDisable() {
+    AnimationSystem::Remove(*this);
+}
 
 // --- Binding clips to bones ---
 
@@ -423,7 +440,9 @@ void Animation::DispatchEvents() {
 
 // --- Writing the pose ---
 
-void Animation::Sample() { ApplyPose(); }
+void Animation::Sample() {
+    ApplyPose();
+}
 
 void Animation::ApplyPose() {
     if (bindDirty) Bind();

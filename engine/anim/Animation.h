@@ -33,7 +33,7 @@ class Animation;
 
 // Implemented by components that want the animation events of the player on their object.
 class IAnimationEventReceiver {
-public:
+  public:
     virtual ~IAnimationEventReceiver() = default;
     virtual void OnAnimationEvent(const AnimationEvent& event) = 0;
 };
@@ -43,7 +43,7 @@ enum class PlayMode { StopSameLayer, StopAll };
 // One clip on one player: its time, speed, weight, layer and bone mask. Owned by the player; valid
 // until the clip is removed or the player destroyed.
 class AnimationState {
-public:
+  public:
     [[nodiscard]] const std::string& Name() const { return name; }
     [[nodiscard]] const AnimationClip& Clip() const { return *clip; }
     [[nodiscard]] float Length() const { return clip->Length(); }
@@ -75,7 +75,7 @@ public:
     void RemoveMixingTransform(Transform& bone);
     [[nodiscard]] bool HasMixingTransforms() const { return !mixing.empty(); }
 
-private:
+  private:
     friend class Animation;
     struct Mixing {
         Ref<Transform> bone;
@@ -103,7 +103,7 @@ private:
 };
 
 class Animation : public Component {
-public:
+  public:
     Animation();
     ~Animation() override;
 
@@ -160,7 +160,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Bone {
         Ref<Transform> transform;
         std::string path;

@@ -22,7 +22,7 @@ void InsertKey(std::vector<AnimationKey<T>>& keys, float time, const T& value) {
 // ends (a last key at the very end is the first one again); otherwise the end keys are held.
 template <class T>
 class KeyView {
-public:
+  public:
     KeyView(const std::vector<AnimationKey<T>>& k, bool looped, float length) : keys(k), length(length) {
         const int n = static_cast<int>(keys.size());
         periodic = looped && length > kTimeEpsilon && n > 1;
@@ -46,7 +46,7 @@ public:
         return std::min(s, period);  // past the last key: the segment that wraps to the first
     }
 
-private:
+  private:
     const std::vector<AnimationKey<T>>& keys;
     float length;
     bool periodic = false;
@@ -72,8 +72,8 @@ V Tangent(const AnimationKey<V>& prev, const AnimationKey<V>& next) {
     return dt > kTimeEpsilon ? (next.value - prev.value) / dt : V(0);
 }
 
-Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpolation mode, float t, bool looped,
-                     float length) {
+Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpolation mode, float t,
+                     bool looped, float length) {
     if (keys.size() == 1) return keys.front().value;
     KeyView<Vector3> view(keys, looped, length);
     const int s = view.Segment(t);
@@ -83,9 +83,12 @@ Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpol
     if (t >= b.time) return b.value;
     const float u = (t - a.time) / dt;
     switch (mode) {
-        case KeyInterpolation::Constant: return a.value;
-        case KeyInterpolation::Linear: return glm::mix(a.value, b.value, u);
-        case KeyInterpolation::Smooth: break;
+        case KeyInterpolation::Constant:
+            return a.value;
+        case KeyInterpolation::Linear:
+            return glm::mix(a.value, b.value, u);
+        case KeyInterpolation::Smooth:
+            break;
     }
     const Vector3 m0 = Tangent(view.At(s - 1), b), m1 = Tangent(a, view.At(s + 2));
     return HermiteV(a.value, m0, b.value, m1, u, dt);
@@ -103,9 +106,12 @@ Quaternion SampleRotation(const std::vector<AnimationKey<Quaternion>>& keys, Key
     if (t >= b.time) return b.value;
     const float u = (t - a.time) / dt;
     switch (mode) {
-        case KeyInterpolation::Constant: return a.value;
-        case KeyInterpolation::Linear: return glm::slerp(a.value, b.value, u);
-        case KeyInterpolation::Smooth: break;
+        case KeyInterpolation::Constant:
+            return a.value;
+        case KeyInterpolation::Linear:
+            return glm::slerp(a.value, b.value, u);
+        case KeyInterpolation::Smooth:
+            break;
     }
     // Catmull-Rom on the components, all keys on the same hemisphere as the segment's start.
     auto aligned = [&](AnimationKey<Quaternion> k) {
@@ -170,7 +176,9 @@ void AnimationClip::AddEvent(float time, std::string functionName, float floatPa
     AddEvent(std::move(e));
 }
 
-float AnimationClip::Length() const { return explicitLength >= 0 ? explicitLength : keyedLength; }
+float AnimationClip::Length() const {
+    return explicitLength >= 0 ? explicitLength : keyedLength;
+}
 
 const BoneCurve* AnimationClip::FindCurve(std::string_view path) const {
     for (auto& c : curves)

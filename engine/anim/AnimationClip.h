@@ -72,7 +72,7 @@ struct BonePose {
 };
 
 class AnimationClip {
-public:
+  public:
     explicit AnimationClip(std::string name = "");
 
     std::string name;
@@ -108,7 +108,7 @@ public:
     // Same, by path; a path the clip does not key gives a pose with no channels.
     [[nodiscard]] BonePose Sample(std::string_view path, float time) const;
 
-private:
+  private:
     BoneCurve& CurveFor(std::string_view path);
 
     std::vector<BoneCurve> curves;

@@ -75,9 +75,9 @@ std::shared_ptr<Shader> Make(const char* name, const char* vertex, ParticleBlend
     st.blend = blend == ParticleBlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
     st.depthWrite = false;
     st.cull = CullMode::Off;
-    auto s = std::make_shared<Shader>(name, vertex,
-                                      blend == ParticleBlendMode::Additive ? kFragmentAdditive : kFragmentAlpha,
-                                      st, RenderQueue::Transparent);
+    auto s = std::make_shared<Shader>(
+        name, vertex, blend == ParticleBlendMode::Additive ? kFragmentAdditive : kFragmentAlpha, st,
+        RenderQueue::Transparent);
     s->Defaults().SetColor(PropertyToID("_Color"), Colors::White);
     Resources::Register<Shader>(std::string("Shaders/") + name, s);
     return s;

@@ -46,9 +46,12 @@ Color Gradient::Evaluate(float t) const {
 
 float MinMaxCurve::Evaluate(float t, float lerp) const {
     switch (mode) {
-        case MinMaxCurveMode::Constant: return constantMax;
-        case MinMaxCurveMode::TwoConstants: return constantMin + (constantMax - constantMin) * lerp;
-        case MinMaxCurveMode::Curve: return curveMax.Evaluate(t) * curveMultiplier;
+        case MinMaxCurveMode::Constant:
+            return constantMax;
+        case MinMaxCurveMode::TwoConstants:
+            return constantMin + (constantMax - constantMin) * lerp;
+        case MinMaxCurveMode::Curve:
+            return curveMax.Evaluate(t) * curveMultiplier;
         case MinMaxCurveMode::TwoCurves: {
             const float a = curveMin.Evaluate(t), b = curveMax.Evaluate(t);
             return (a + (b - a) * lerp) * curveMultiplier;
@@ -64,9 +67,12 @@ float MinMaxCurve::Max() const {
         return m;
     };
     switch (mode) {
-        case MinMaxCurveMode::Constant: return constantMax;
-        case MinMaxCurveMode::TwoConstants: return std::max(constantMin, constantMax);
-        case MinMaxCurveMode::Curve: return keysMax(curveMax) * curveMultiplier;
+        case MinMaxCurveMode::Constant:
+            return constantMax;
+        case MinMaxCurveMode::TwoConstants:
+            return std::max(constantMin, constantMax);
+        case MinMaxCurveMode::Curve:
+            return keysMax(curveMax) * curveMultiplier;
         case MinMaxCurveMode::TwoCurves:
             return std::max(keysMax(curveMin), keysMax(curveMax)) * curveMultiplier;
     }
@@ -75,14 +81,18 @@ float MinMaxCurve::Max() const {
 
 Color MinMaxGradient::Evaluate(float t, float lerp) const {
     switch (mode) {
-        case MinMaxGradientMode::Color: return colorMax;
-        case MinMaxGradientMode::TwoColors: return colorMin + (colorMax - colorMin) * lerp;
-        case MinMaxGradientMode::Gradient: return gradientMax.Evaluate(t);
+        case MinMaxGradientMode::Color:
+            return colorMax;
+        case MinMaxGradientMode::TwoColors:
+            return colorMin + (colorMax - colorMin) * lerp;
+        case MinMaxGradientMode::Gradient:
+            return gradientMax.Evaluate(t);
         case MinMaxGradientMode::TwoGradients: {
             const Color a = gradientMin.Evaluate(t), b = gradientMax.Evaluate(t);
             return a + (b - a) * lerp;
         }
-        case MinMaxGradientMode::RandomColor: return gradientMax.Evaluate(lerp);
+        case MinMaxGradientMode::RandomColor:
+            return gradientMax.Evaluate(lerp);
     }
     return colorMax;
 }

@@ -21,7 +21,7 @@ struct GradientAlphaKey {
 enum class GradientMode { Blend, Fixed };
 
 class Gradient {
-public:
+  public:
     Gradient() = default;
     Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
     // From a to b, colour and alpha.
@@ -36,7 +36,7 @@ public:
     // Colour at t (clamped to [0, 1]); Fixed holds each key's value until the next key.
     [[nodiscard]] Color Evaluate(float t) const;
 
-private:
+  private:
     std::vector<GradientColorKey> colorKeys;
     std::vector<GradientAlphaKey> alphaKeys;
 };
@@ -56,11 +56,14 @@ struct MinMaxCurve {
 
     MinMaxCurve() = default;
     MinMaxCurve(float constant) : constantMin(constant), constantMax(constant) {}
-    MinMaxCurve(float min, float max) : mode(MinMaxCurveMode::TwoConstants), constantMin(min), constantMax(max) {}
+    MinMaxCurve(float min, float max)
+        : mode(MinMaxCurveMode::TwoConstants), constantMin(min), constantMax(max) {}
     MinMaxCurve(float multiplier, AnimationCurve curve)
         : mode(MinMaxCurveMode::Curve), curveMax(std::move(curve)), curveMultiplier(multiplier) {}
     MinMaxCurve(float multiplier, AnimationCurve min, AnimationCurve max)
-        : mode(MinMaxCurveMode::TwoCurves), curveMin(std::move(min)), curveMax(std::move(max)),
+        : mode(MinMaxCurveMode::TwoCurves),
+          curveMin(std::move(min)),
+          curveMax(std::move(max)),
           curveMultiplier(multiplier) {}
 
     // Value at t in [0, 1] for a random pick `lerp` in [0, 1] (ignored by the single-value modes).

@@ -41,7 +41,9 @@ uint32_t ParticleSystem::Rng::Next() {
     return static_cast<uint32_t>((s * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-float ParticleSystem::Rng::Value() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
+float ParticleSystem::Rng::Value() {
+    return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f);
+}
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
@@ -81,9 +83,15 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, void (ParticleSystem:
         if (child != this) (child->*fn)();
 }
 
-void ParticleSystem::Play(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::PlaySelf); }
-void ParticleSystem::Pause(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::PauseSelf); }
-void ParticleSystem::Clear(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::ClearSelf); }
+void ParticleSystem::Play(bool withChildren) {
+    ForSelfAndChildren(withChildren, &ParticleSystem::PlaySelf);
+}
+void ParticleSystem::Pause(bool withChildren) {
+    ForSelfAndChildren(withChildren, &ParticleSystem::PauseSelf);
+}
+void ParticleSystem::Clear(bool withChildren) {
+    ForSelfAndChildren(withChildren, &ParticleSystem::ClearSelf);
+}
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     ForSelfAndChildren(withChildren, behavior == ParticleSystemStopBehavior::StopEmitting
                                          ? &ParticleSystem::StopSelf
@@ -131,7 +139,9 @@ void ParticleSystem::ClearSelf() {
     if (state == State::Playing && emissionDone) state = State::Stopped;
 }
 
-void ParticleSystem::Emit(int count) { Emit(ParticleEmitParams{}, count); }
+void ParticleSystem::Emit(int count) {
+    Emit(ParticleEmitParams{}, count);
+}
 
 void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
     if (count <= 0) return;
@@ -205,7 +215,7 @@ void ParticleSystem::RemoveParticle(int i) {
 
 Matrix4x4 ParticleSystem::SimToWorld() const {
     return main.simulationSpace == ParticleSystemSimulationSpace::World ? Matrix4x4(1)
-                                                                         : transform().LocalToWorldMatrix();
+                                                                        : transform().LocalToWorldMatrix();
 }
 
 void ParticleSystem::UpdateParticles(float dt) {
@@ -213,9 +223,8 @@ void ParticleSystem::UpdateParticles(float dt) {
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && gravity != Vector3(0))
         gravity = glm::inverse(transform().Rotation()) * gravity;
     const Vector3 dv = gravity * dt;
-    const float keep = limitVelocityOverLifetime.enabled
-                           ? std::max(0.0f, 1.0f - limitVelocityOverLifetime.drag * dt)
-                           : 1.0f;
+    const float keep =
+        limitVelocityOverLifetime.enabled ? std::max(0.0f, 1.0f - limitVelocityOverLifetime.drag * dt) : 1.0f;
     const bool spin = rotationOverLifetime.enabled;
     for (int i = 0; i < particleCount;) {
         age[i] += dt;
@@ -300,8 +309,10 @@ void ParticleSystem::EmitFromCycle(float t0, float t1, float dt, float spanStart
             if (at >= t1 || at >= duration) break;
             ++bs.cyclesDone;
             if (burst.probability < 1 && rng.Value() >= burst.probability) continue;
-            const int lo = std::min(burst.minCount, burst.maxCount), hi = std::max(burst.minCount, burst.maxCount);
-            const int count = std::min(hi, lo + static_cast<int>(rng.Value() * static_cast<float>(hi - lo + 1)));
+            const int lo = std::min(burst.minCount, burst.maxCount),
+                      hi = std::max(burst.minCount, burst.maxCount);
+            const int count =
+                std::min(hi, lo + static_cast<int>(rng.Value() * static_cast<float>(hi - lo + 1)));
             // A burst happens at its moment; its particles have lived for the rest of the step.
             const float inStep = spanStart + (at - t0);
             const float preAge = std::max(0.0f, dt - inStep);
@@ -408,11 +419,13 @@ void ParticleSystem::Spawn(const ParticleEmitParams* params, float preAge, float
     velocity[i] = v;
     position[i] = p + v * age[i];
     startSize[i] = params && params->startSize ? *params->startSize : main.startSize.Evaluate(t, rng.Value());
-    rotation[i] = params && params->rotation ? *params->rotation : main.startRotation.Evaluate(t, rng.Value());
-    angularVelocity[i] = rotationOverLifetime.enabled ? rotationOverLifetime.angularVelocity.Evaluate(0, rng.Value())
-                                                      : 0.0f;
+    rotation[i] =
+        params && params->rotation ? *params->rotation : main.startRotation.Evaluate(t, rng.Value());
+    angularVelocity[i] =
+        rotationOverLifetime.enabled ? rotationOverLifetime.angularVelocity.Evaluate(0, rng.Value()) : 0.0f;
     randomValue[i] = rng.Value();
-    startColor[i] = params && params->startColor ? *params->startColor : main.startColor.Evaluate(t, rng.Value());
+    startColor[i] =
+        params && params->startColor ? *params->startColor : main.startColor.Evaluate(t, rng.Value());
 }
 
 // --- Over-lifetime tables ---
@@ -437,7 +450,8 @@ void ParticleSystem::BakeTables() {
 Color ParticleSystem::ParticleColor(int i) const {
     Color c = startColor[i];
     if (colorOverLifetime.enabled && colorTableMax.size() == kTableSize) {
-        const int k = std::min(kTableSize - 1, static_cast<int>(age[i] / lifetime[i] * (kTableSize - 1) + 0.5f));
+        const int k =
+            std::min(kTableSize - 1, static_cast<int>(age[i] / lifetime[i] * (kTableSize - 1) + 0.5f));
         const Color lo = colorTableMin[k], hi = colorTableMax[k];
         c *= lo + (hi - lo) * randomValue[i];
     }
@@ -447,7 +461,8 @@ Color ParticleSystem::ParticleColor(int i) const {
 float ParticleSystem::ParticleSize(int i) const {
     float s = startSize[i];
     if (sizeOverLifetime.enabled && sizeTableMax.size() == kTableSize) {
-        const int k = std::min(kTableSize - 1, static_cast<int>(age[i] / lifetime[i] * (kTableSize - 1) + 0.5f));
+        const int k =
+            std::min(kTableSize - 1, static_cast<int>(age[i] / lifetime[i] * (kTableSize - 1) + 0.5f));
         s *= sizeTableMin[k] + (sizeTableMax[k] - sizeTableMin[k]) * randomValue[i];
     }
     return s;
@@ -457,9 +472,12 @@ float ParticleSystem::ParticleSize(int i) const {
 
 bool ParticleSystem::Sorts() const {
     switch (renderer.sortMode) {
-        case ParticleSortMode::None: return false;
-        case ParticleSortMode::Distance: return true;
-        case ParticleSortMode::Auto: break;
+        case ParticleSortMode::None:
+            return false;
+        case ParticleSortMode::Distance:
+            return true;
+        case ParticleSortMode::Auto:
+            break;
     }
     if (renderer.material) {
         const auto& sh = renderer.material->GetShader();
@@ -589,7 +607,8 @@ void ParticleSystem::BuildMesh(const Vector3& eyeWorld) {
 
 std::shared_ptr<Material> ParticleSystem::GetRenderMaterial() {
     if (renderer.material) return renderer.material;
-    std::shared_ptr<Texture> tex = renderer.texture ? renderer.texture : FxResources::DefaultParticleTexture();
+    std::shared_ptr<Texture> tex =
+        renderer.texture ? renderer.texture : FxResources::DefaultParticleTexture();
     if (!ownMaterial || ownMaterialTexture != tex || ownMaterialBlend != renderer.blendMode) {
         auto shader = FxResources::ParticleShader(renderer.blendMode);
         if (!shader) return nullptr;

@@ -90,9 +90,9 @@ struct ParticleSystemShapeModule {
     bool enabled = true;  // off: every particle starts at the centre flying along +z
     ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
     float radius = 1;
-    float radiusThickness = 1;  // 1 fills the volume, 0 emits from the surface only
-    float angle = 25;           // cone half-angle, degrees
-    float arc = 360;            // degrees of the circle or cone base used
+    float radiusThickness = 1;        // 1 fills the volume, 0 emits from the surface only
+    float angle = 25;                 // cone half-angle, degrees
+    float arc = 360;                  // degrees of the circle or cone base used
     float randomDirectionAmount = 0;  // 0 keeps the shape's direction, 1 flies in random directions
     Vector3 position{0};
     Vector3 rotation{0};
@@ -142,7 +142,7 @@ struct ParticleEmitParams {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSystem();
     ~ParticleSystem() override;
 
@@ -203,7 +203,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     struct BurstState {
         int cyclesDone = 0;

@@ -20,13 +20,18 @@ void TrailRenderer::SetWidths(float startWidth, float endWidth) {
     widthMultiplier = 1;
 }
 
-void TrailRenderer::Clear() { points.clear(); }
+void TrailRenderer::Clear() {
+    points.clear();
+}
 
-void TrailRenderer::AddPosition(const Vector3& p) { points.push_back({p, Time::time}); }
+void TrailRenderer::AddPosition(const Vector3& p) {
+    points.push_back({p, Time::time});
+}
 
 void TrailRenderer::Expire(float now) {
     const float limit = std::max(time, 0.0f);
-    auto firstAlive = std::find_if(points.begin(), points.end(), [&](const Point& p) { return now - p.born < limit; });
+    auto firstAlive =
+        std::find_if(points.begin(), points.end(), [&](const Point& p) { return now - p.born < limit; });
     points.erase(points.begin(), firstAlive);
 }
 

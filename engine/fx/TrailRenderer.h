@@ -24,7 +24,7 @@
 namespace engine {
 
 class TrailRenderer : public Component {
-public:
+  public:
     TrailRenderer();
     ~TrailRenderer() override;
 
@@ -62,7 +62,7 @@ public:
 
     void LateUpdate() override;
 
-private:
+  private:
     struct Point {
         Vector3 position;
         float born;

@@ -15,8 +15,8 @@ using namespace engine;
 namespace {
 
 // A clip that holds every given bone at local position (x, 0, 0) for one second.
-std::shared_ptr<AnimationClip> HoldClip(const std::string& name, const std::vector<std::string>& paths, float x,
-                                        WrapMode wrap = WrapMode::Loop) {
+std::shared_ptr<AnimationClip> HoldClip(const std::string& name, const std::vector<std::string>& paths,
+                                        float x, WrapMode wrap = WrapMode::Loop) {
     auto c = std::make_shared<AnimationClip>(name);
     for (auto& p : paths) {
         c->AddPositionKey(p, 0, {x, 0, 0});
@@ -27,7 +27,7 @@ std::shared_ptr<AnimationClip> HoldClip(const std::string& name, const std::vect
 }
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         figure = &scene().CreateGameObject("Figure");
@@ -213,7 +213,7 @@ TEST_F(AnimationTest, UnknownNamesAreReportedAndIgnored) {
 namespace {
 
 class Listener : public Component, public IAnimationEventReceiver {
-public:
+  public:
     std::vector<std::string> heard;
     void OnAnimationEvent(const AnimationEvent& e) override { heard.push_back(e.functionName); }
 };
@@ -263,10 +263,10 @@ TEST_F(AnimationTest, EventsWithAFrameLongerThanTheClip) {
         int expected;
     };
     const Case cases[] = {
-        {WrapMode::Once, 0.5f, 2.5f, 1},      // the whole clip in one frame: once, then it stops
-        {WrapMode::Loop, 0.5f, 2.5f, 2},      // [0, 2.5): 0.5 and 1.5
-        {WrapMode::Loop, 0.0f, 2.5f, 3},      // 0, 1 and 2
-        {WrapMode::PingPong, 0.25f, 4.0f, 4}, // 0.25, 1.75, 2.25, 3.75
+        {WrapMode::Once, 0.5f, 2.5f, 1},       // the whole clip in one frame: once, then it stops
+        {WrapMode::Loop, 0.5f, 2.5f, 2},       // [0, 2.5): 0.5 and 1.5
+        {WrapMode::Loop, 0.0f, 2.5f, 3},       // 0, 1 and 2
+        {WrapMode::PingPong, 0.25f, 4.0f, 4},  // 0.25, 1.75, 2.25, 3.75
     };
     auto& listener = figure->AddComponent<Listener>();
     for (const Case& c : cases) {
@@ -292,7 +292,8 @@ TEST_F(AnimationTest, EventsReachNamedHandlersWithTheirState) {
         got.emplace_back(e.functionName, e.floatParameter);
         from = e.animationState;
     });
-    anim->AddEventHandler("HeavyFootStep", [&](const AnimationEvent& e) { got.emplace_back(e.functionName, 0); });
+    anim->AddEventHandler("HeavyFootStep",
+                          [&](const AnimationEvent& e) { got.emplace_back(e.functionName, 0); });
     anim->Play("Walk");
     runtime.RunFrames(60, 1.0f / 60);
     ASSERT_EQ(got.size(), 2u);
@@ -318,7 +319,7 @@ namespace {
 
 // Bends the head in LateUpdate and records what it saw.
 class HeadBender : public Component {
-public:
+  public:
     Transform* head = nullptr;
     float seenInLateUpdate = -1;
     void LateUpdate() override {

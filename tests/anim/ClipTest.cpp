@@ -28,12 +28,17 @@ TEST(AnimationClipTest, PositionsAtAndBetweenKeys) {
         float x;
     };
     const Case cases[] = {
-        {KeyInterpolation::Linear, 0, 0},      {KeyInterpolation::Linear, 1, 2},
-        {KeyInterpolation::Linear, 2, 1},      {KeyInterpolation::Linear, 0.25f, 0.5f},
-        {KeyInterpolation::Linear, 1.5f, 1.5f}, {KeyInterpolation::Linear, -1, 0},  // clamped before the start
-        {KeyInterpolation::Linear, 9, 1},      // and after the end
-        {KeyInterpolation::Constant, 0.9f, 0}, {KeyInterpolation::Constant, 1.0f, 2},
-        {KeyInterpolation::Smooth, 0, 0},      {KeyInterpolation::Smooth, 1, 2},
+        {KeyInterpolation::Linear, 0, 0},
+        {KeyInterpolation::Linear, 1, 2},
+        {KeyInterpolation::Linear, 2, 1},
+        {KeyInterpolation::Linear, 0.25f, 0.5f},
+        {KeyInterpolation::Linear, 1.5f, 1.5f},
+        {KeyInterpolation::Linear, -1, 0},  // clamped before the start
+        {KeyInterpolation::Linear, 9, 1},   // and after the end
+        {KeyInterpolation::Constant, 0.9f, 0},
+        {KeyInterpolation::Constant, 1.0f, 2},
+        {KeyInterpolation::Smooth, 0, 0},
+        {KeyInterpolation::Smooth, 1, 2},
         {KeyInterpolation::Smooth, 2, 1},
     };
     for (const Case& c : cases) {
@@ -45,7 +50,7 @@ TEST(AnimationClipTest, PositionsAtAndBetweenKeys) {
     }
 }
 
-TEST(AnimationClipTest, SmoothKeysOvershootTowardsTheTrendLinearDoesNot) {
+TEST(AnimationClipTest, SmoothKeysCurveAboveTheLineAndPassKeysWithoutAKink) {
     // Just before the peak key the smooth curve is already near it; halfway it is above the straight line
     // because the tangent at the peak is flat-ish and the one at the start points up steeply.
     const AnimationClip smooth = ThreeKeys(KeyInterpolation::Smooth);
@@ -54,8 +59,10 @@ TEST(AnimationClipTest, SmoothKeysOvershootTowardsTheTrendLinearDoesNot) {
     EXPECT_LT(mid, 2.0f);
     // Continuous through a key: the slope from both sides about matches.
     const float e = 1e-3f;
-    const float before = (smooth.Sample("Root/Arm", 1).position.x - smooth.Sample("Root/Arm", 1 - e).position.x) / e;
-    const float after = (smooth.Sample("Root/Arm", 1 + e).position.x - smooth.Sample("Root/Arm", 1).position.x) / e;
+    const float before =
+        (smooth.Sample("Root/Arm", 1).position.x - smooth.Sample("Root/Arm", 1 - e).position.x) / e;
+    const float after =
+        (smooth.Sample("Root/Arm", 1 + e).position.x - smooth.Sample("Root/Arm", 1).position.x) / e;
     EXPECT_NEAR(before, after, 0.05f);
 }
 

@@ -23,7 +23,7 @@ namespace {
 constexpr int kSize = 96;
 
 class FxGlTest : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -80,7 +80,7 @@ TEST_P(FxGlTest, ParticlesFaceTheCameraFromAnySide) {
         runtime.Step(1.0f / 60);
         const Color32 centre = Pixel(kSize / 2, kSize / 2);
         EXPECT_GT(centre.r, 200) << eye.x << "," << eye.y << "," << eye.z;
-        EXPECT_NEAR(centre.g, 128, 20);  // the start colour, drawn as given
+        EXPECT_NEAR(centre.g, 128, 20);          // the start colour, drawn as given
         EXPECT_LT(Brightness(Pixel(2, 2)), 10);  // background in the corner
         // Soft edge: halfway out the disc is dimmer than the centre but not gone.
         const int quadHalf = static_cast<int>(0.75f / (4 * std::tan(30 * Mathf::Deg2Rad)) * kSize / 2);

@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::SetEcho(false); }
 
     // A stopped system whose particles live long, fly nowhere and are emitted only when asked.

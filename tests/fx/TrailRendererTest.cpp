@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class TrailRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         go = &runtime.ActiveScene().CreateGameObject("trail");

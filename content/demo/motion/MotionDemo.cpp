@@ -24,9 +24,9 @@ namespace {
 
 struct BoneSpec {
     const char* name;
-    int parent;          // index into the table, -1 for the figure's root
-    Vector3 offset;      // local position under the parent
-    Vector3 boxCentre;   // the limb's box in the bone's frame
+    int parent;         // index into the table, -1 for the figure's root
+    Vector3 offset;     // local position under the parent
+    Vector3 boxCentre;  // the limb's box in the bone's frame
     Vector3 boxSize;
     Color color;
     bool round = false;  // a sphere instead of a box
@@ -78,7 +78,8 @@ std::shared_ptr<Mesh> FigureMesh(const std::vector<Matrix4x4>& bindWorld) {
     std::vector<int> tris;
     const auto cube = Primitives::Cube(1);
     const auto ball = Primitives::Sphere(0.5f, 16, 10);
-    auto add = [&](int bone, const Mesh& part, const Vector3& centre, const Vector3& size, const Color& color) {
+    auto add = [&](int bone, const Mesh& part, const Vector3& centre, const Vector3& size,
+                   const Color& color) {
         const Matrix4x4 m =
             bindWorld[bone] * glm::translate(Matrix4x4(1), centre) * glm::scale(Matrix4x4(1), size);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -113,7 +114,8 @@ std::shared_ptr<Mesh> FigureMesh(const std::vector<Matrix4x4>& bindWorld) {
 
 std::string PathOf(int bone) {
     std::string path = kBones[bone].name;
-    for (int p = kBones[bone].parent; p >= 0; p = kBones[p].parent) path = std::string(kBones[p].name) + "/" + path;
+    for (int p = kBones[bone].parent; p >= 0; p = kBones[p].parent)
+        path = std::string(kBones[p].name) + "/" + path;
     return path;
 }
 
@@ -121,7 +123,7 @@ std::string PathOf(int bone) {
 
 // Walks its object around a circle, facing along it.
 class CircleWalker : public Component {
-public:
+  public:
     Vector3 centre{0, 0, 0.6f};
     float radius = 2.1f;
     float speed = 1.25f;  // units per second, matched to the walk clip's stride
@@ -136,7 +138,7 @@ public:
 
 // Mixes the wave into the walk now and then (layer 1, right arm only).
 class Waver : public Component {
-public:
+  public:
     Animation* animation = nullptr;
     float period = 5;
     float timer = 4.6f;  // the first wave comes soon after the start
@@ -149,7 +151,7 @@ public:
 
 // Kicks up a little dust at the foot that touches the ground (animation events "FootStep" with "L"/"R").
 class FootDust : public Component, public IAnimationEventReceiver {
-public:
+  public:
     Transform* leftFoot = nullptr;
     Transform* rightFoot = nullptr;
     ParticleSystem* dust = nullptr;
@@ -163,7 +165,7 @@ public:
 
 // Turns the head partly towards the camera after the animation has posed it.
 class HeadTurn : public Component {
-public:
+  public:
     Transform* head = nullptr;
     float weight = 0.7f;
     void LateUpdate() override {
@@ -180,16 +182,17 @@ public:
 
 // Flies a figure of eight.
 class OrbFlight : public Component {
-public:
+  public:
     float t = 0.8f;
     void Update() override {
         t += Time::deltaTime;
-        transform().SetPosition({2.6f * std::sin(0.9f * t), 1.7f + 0.45f * std::sin(2.3f * t),
-                                 1.2f + 1.4f * std::sin(1.8f * t)});
+        transform().SetPosition(
+            {2.6f * std::sin(0.9f * t), 1.7f + 0.45f * std::sin(2.3f * t), 1.2f + 1.4f * std::sin(1.8f * t)});
     }
 };
 
-GameObject& MeshObject(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m) {
+GameObject& MeshObject(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh,
+                       std::shared_ptr<Material> m) {
     GameObject& go = scene.CreateGameObject(name);
     go.AddComponent<MeshFilter>().SetSharedMesh(std::move(mesh));
     go.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(m));
@@ -250,7 +253,8 @@ void BuildFigure(Scene& scene) {
     dust.sizeOverLifetime.enabled = true;
     dust.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 0.6f, 1, 1.8f));
     dust.colorOverLifetime.enabled = true;
-    dust.colorOverLifetime.color = Gradient({{Colors::White, 0}, {Colors::White, 1}}, {{0, 0}, {1, 0.15f}, {0, 1}});
+    dust.colorOverLifetime.color =
+        Gradient({{Colors::White, 0}, {Colors::White, 1}}, {{0, 0}, {1, 0.15f}, {0, 1}});
     auto& feet = figure.AddComponent<FootDust>();
     feet.leftFoot = figure.transform().Find(PathOf(11));
     feet.rightFoot = figure.transform().Find(PathOf(14));
@@ -276,8 +280,9 @@ void BuildFountain(Scene& scene) {
     ps.shape.radius = 0.12f;
     ps.shape.rotation = {-90, 0, 0};
     ps.colorOverLifetime.enabled = true;
-    ps.colorOverLifetime.color = Gradient({{{1, 0.9f, 0.6f, 1}, 0}, {{1, 0.5f, 0.2f, 1}, 0.45f}, {{0.85f, 0.2f, 0.6f, 1}, 1}},
-                                          {{1, 0}, {0.9f, 0.6f}, {0, 1}});
+    ps.colorOverLifetime.color =
+        Gradient({{{1, 0.9f, 0.6f, 1}, 0}, {{1, 0.5f, 0.2f, 1}, 0.45f}, {{0.85f, 0.2f, 0.6f, 1}, 1}},
+                 {{1, 0}, {0.9f, 0.6f}, {0, 1}});
     ps.sizeOverLifetime.enabled = true;
     ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 1, 1, 0.3f));
     ps.renderer.blendMode = ParticleBlendMode::Additive;
@@ -299,7 +304,8 @@ void BuildOrb(Scene& scene) {
     trail.time = 1.2f;
     trail.minVertexDistance = 0.04f;
     trail.SetWidths(0.24f, 0.0f);
-    trail.colorGradient = Gradient({{{0.3f, 0.85f, 1, 1}, 0}, {{0.45f, 0.2f, 0.95f, 1}, 1}}, {{0.95f, 0}, {0, 1}});
+    trail.colorGradient =
+        Gradient({{{0.3f, 0.85f, 1, 1}, 0}, {{0.45f, 0.2f, 0.95f, 1}, 1}}, {{0.95f, 0}, {0, 1}});
 }
 
 }  // namespace
@@ -330,7 +336,8 @@ std::shared_ptr<AnimationClip> MakeWalkClip() {
     for (auto [t, y] : Keys{{0, 0.925f}, {0.25f, 0.975f}, {0.5f, 0.925f}, {0.75f, 0.975f}, {1, 0.925f}})
         clip->AddPositionKey("Hips", t, {0, y, 0});
     for (auto [t, yaw] : Keys{{0, 6}, {0.5f, -6}, {1, 6}}) clip->AddEulerKey("Hips", t, {0, yaw, 0});
-    for (auto [t, yaw] : Keys{{0, -9}, {0.5f, 9}, {1, -9}}) clip->AddEulerKey("Hips/Spine/Chest", t, {4, yaw, 0});
+    for (auto [t, yaw] : Keys{{0, -9}, {0.5f, 9}, {1, -9}})
+        clip->AddEulerKey("Hips/Spine/Chest", t, {4, yaw, 0});
     AnimationEvent left;
     left.time = 0.02f;
     left.functionName = "FootStep";
@@ -390,6 +397,8 @@ void BuildMotionDemo(Scene& scene) {
     BuildOrb(scene);
 }
 
-void RegisterMotionDemo(SceneManager& scenes) { scenes.RegisterScene(kMotionDemoScene, BuildMotionDemo); }
+void RegisterMotionDemo(SceneManager& scenes) {
+    scenes.RegisterScene(kMotionDemoScene, BuildMotionDemo);
+}
 
 }  // namespace florimo::content
