@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace engine;
 
@@ -362,4 +363,35 @@ TEST_F(AnimationTest, DisabledPlayerDoesNotAdvance) {
     anim->SetEnabled(true);
     runtime.Step(0.1f);
     EXPECT_NEAR((*anim)["Walk"]->Time(), 0.2f, 1e-5f);
+}
+
+TEST_F(AnimationTest, SkinnedMeshFollowsTheAnimatedBones) {
+    // One triangle weighted to the leg, bound where the leg stands now.
+    Transform& leg = Bone("Root/LegL");
+    leg.SetLocalPosition({0, 1, 0});
+    auto mesh = std::make_shared<Mesh>("leg");
+    const std::vector<Vector3> v{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    mesh->SetVertices(v);
+    std::vector<BoneWeight> w(3);
+    for (auto& bw : w) bw.weight0 = 1;
+    mesh->SetBoneWeights(w);
+    const std::vector<Matrix4x4> bind{glm::inverse(leg.LocalToWorldMatrix())};
+    mesh->SetBindposes(bind);
+    mesh->SetTriangles(std::vector<int>{0, 1, 2}, 0, true);
+    auto& skin = figure->AddComponent<SkinnedMeshRenderer>();
+    skin.SetSharedMesh(mesh);
+    skin.bones.emplace_back(&leg);
+
+    auto kick = std::make_shared<AnimationClip>("Kick");
+    kick->AddPositionKey("Root/LegL", 0, {2, 1, 0});
+    kick->AddPositionKey("Root/LegL", 1, {2, 1, 0});
+    kick->SetWrapMode(WrapMode::Loop);
+    anim->AddClip(kick);
+    anim->Play("Kick");
+    runtime.Step(0.1f);
+    Mesh baked;
+    skin.BakeMesh(baked);
+    ASSERT_EQ(baked.VertexCount(), 3);
+    EXPECT_NEAR(baked.Vertices()[0].x, 2, 1e-5f);
+    EXPECT_NEAR(baked.Vertices()[2].x, 3, 1e-5f);
 }
