@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
+
+#include "engine/render/Texture2D.h"
 
 namespace florimo::content {
 using engine::Color;
@@ -92,13 +95,80 @@ void LowPolyBuilder::AddBlob(const Vector3& center, const Vector3& radii, int de
     for (auto [a, b, c] : faces) AddTriangle(placed[a], placed[b], placed[c], color, center);
 }
 
+void LowPolyBuilder::AddShadowTent(float radius, float rimY, float centreY, int sides) {
+    const Vector3 centre(0, centreY, 0);
+    const float jitter = shadeJitter;
+    shadeJitter = 0;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = engine::Mathf::PI * 2 * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = engine::Mathf::PI * 2 * static_cast<float>(i + 1) / static_cast<float>(sides);
+        AddTriangle(centre, {std::sin(a0) * radius, rimY, std::cos(a0) * radius},
+                    {std::sin(a1) * radius, rimY, std::cos(a1) * radius}, engine::Colors::White, {0, -10, 0});
+    }
+    shadeJitter = jitter;
+}
+
+// --- Palette ---
+
+namespace {
+struct PaletteState {
+    std::shared_ptr<engine::Texture2D> texture;
+    std::unordered_map<uint32_t, int> index;
+    int used = 0;
+    PaletteState() {
+        texture = std::make_shared<engine::Texture2D>(TreePalette::Side, TreePalette::Side, engine::TextureFormat::RGBA32, false);
+        texture->name = "TreePalette";
+        texture->filterMode = engine::FilterMode::Point;
+        texture->wrapMode = engine::TextureWrapMode::Clamp;
+        for (int y = 0; y < TreePalette::Side; ++y)
+            for (int x = 0; x < TreePalette::Side; ++x) texture->SetPixel(x, y, engine::Colors::White);
+        texture->Apply();
+    }
+};
+PaletteState& Palette() {
+    static PaletteState state;
+    return state;
+}
+engine::Vector2 TexelCentre(int i) {
+    return {(static_cast<float>(i % TreePalette::Side) + 0.5f) / TreePalette::Side,
+            (static_cast<float>(i / TreePalette::Side) + 0.5f) / TreePalette::Side};
+}
+}  // namespace
+
+engine::Vector2 TreePalette::UvOf(const Color& color) {
+    auto q = [](float c) { return static_cast<uint32_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 63)); };
+    const uint32_t key = q(color.r) << 12 | q(color.g) << 6 | q(color.b);
+    PaletteState& p = Palette();
+    if (auto it = p.index.find(key); it != p.index.end()) return TexelCentre(it->second);
+    const int i = std::min(p.used, Side * Side - 1);  // a full palette reuses its last texel
+    if (p.used < Side * Side) ++p.used;
+    p.index.emplace(key, i);
+    const Color stored(static_cast<float>(key >> 12) / 63, static_cast<float>(key >> 6 & 63) / 63,
+                       static_cast<float>(key & 63) / 63, 1);
+    p.texture->SetPixel(i % Side, i / Side, stored);
+    p.texture->Apply();
+    return TexelCentre(i);
+}
+
+Color TreePalette::ColorAt(const engine::Vector2& uv) {
+    const int x = std::clamp(static_cast<int>(uv.x * Side), 0, Side - 1);
+    const int y = std::clamp(static_cast<int>(uv.y * Side), 0, Side - 1);
+    return Palette().texture->GetPixel(x, y);
+}
+
+const std::shared_ptr<engine::Texture2D>& TreePalette::Texture() { return Palette().texture; }
+
+// --- Mesh ---
+
 std::shared_ptr<engine::Mesh> LowPolyBuilder::Build(const std::string& name) const {
     auto mesh = std::make_shared<engine::Mesh>(name);
     mesh->SetVertices(vertices);
     mesh->SetNormals(normals);
-    mesh->SetColors(colors);
-    // The tree texture is tinted by the vertex colours; every vertex samples its centre.
-    mesh->SetUv(std::vector<engine::Vector2>(vertices.size(), engine::Vector2(0.5f, 0.5f)));
+    mesh->SetColors(std::vector<Color>(vertices.size(), engine::Colors::White));
+    std::vector<engine::Vector2> uv;
+    uv.reserve(colors.size());
+    for (const Color& c : colors) uv.push_back(TreePalette::UvOf(c));
+    mesh->SetUv(uv);
     mesh->SetTriangles(std::span<const int>(indices), 0, true);
     mesh->RecalculateBounds();
     return mesh;

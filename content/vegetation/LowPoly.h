@@ -9,7 +9,24 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 
+namespace engine {
+class Texture2D;
+}
+
 namespace florimo::content {
+
+// The colours of every generated tree as texels of one small texture: a model's vertices carry white and
+// sample their face's colour from it, so every tree shader (plain, faded) shows the same colours. Texels
+// are point-sampled without mipmaps so that neighbouring colours never blend.
+class TreePalette {
+public:
+    static constexpr int Side = 64;
+    // The texel centre holding this colour (added on first use; quantised to 6 bits a channel).
+    [[nodiscard]] static engine::Vector2 UvOf(const engine::Color& color);
+    // The colour at a texture coordinate, as stored.
+    [[nodiscard]] static engine::Color ColorAt(const engine::Vector2& uv);
+    [[nodiscard]] static const std::shared_ptr<engine::Texture2D>& Texture();
+};
 
 class LowPolyBuilder {
 public:
@@ -32,12 +49,16 @@ public:
 
     // Random shape choices; a recipe that draws them in the same order at every detail level gets the
     // same shape at every level. Lumps and shading draw from a stream of their own.
+    // A low tent under a crown: rim below the ground line, centre just above it, so a blob shadow stays
+    // visible on gentle slopes whichever way the ground falls.
+    void AddShadowTent(float radius, float rimY, float centreY, int sides);
+
     [[nodiscard]] float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
     [[nodiscard]] float DetailUniform(float a, float b) {
         return std::uniform_real_distribution<float>(a, b)(detailRng);
     }
     [[nodiscard]] bool Empty() const { return vertices.empty(); }
-    // The mesh so far: vertices, normals, colours, one texture coordinate per vertex, bounds.
+    // The mesh so far: vertices, normals, white colours, palette texture coordinates, bounds.
     [[nodiscard]] std::shared_ptr<engine::Mesh> Build(const std::string& name) const;
 
     // Colour variation per face: sides facing down are shaded, each face is nudged a little.

@@ -2,6 +2,7 @@
 
 #include "content/vegetation/LowPoly.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Texture2D.h"
 
 namespace florimo::content {
 using engine::Color;
@@ -11,7 +12,7 @@ using engine::Vector3;
 namespace {
 
 // Detail levels of one recipe: the same seed gives the same shape at every level.
-enum class Detail { Full, Low, Shadow };
+enum class Detail { Full, Low };
 
 struct Recipe {
     float radius, stemRadius, stemLength;
@@ -28,7 +29,6 @@ Recipe Pine(LowPolyBuilder& b, Detail d) {
     b.AddFrustum({0, 0, 0}, 0.2f, trunk + 0.5f, 0.11f, Sides(d, 7), bark, false, false);
     const float side = b.Uniform(0, 6.283f);
     const Vector3 lower(std::sin(side) * 0.6f, trunk - 0.1f, std::cos(side) * 0.6f);
-    if (d != Detail::Shadow) b.AddFrustum({0, trunk - 0.5f, 0}, 0.07f, 0.5f, 0.05f, 4, bark, false, false, side);
     b.AddBlob({0, trunk + 0.55f, 0}, {1.15f, 0.5f, 1.05f}, BlobDetail(d), needles, 0.18f);
     b.AddBlob(lower, {0.75f, 0.38f, 0.7f}, BlobDetail(d), needles * 1.08f, 0.2f);
     b.AddBlob({-lower.x * 0.4f, trunk + 0.95f, -lower.z * 0.4f}, {0.6f, 0.32f, 0.6f}, BlobDetail(d), needles * 0.94f,
@@ -142,12 +142,16 @@ std::shared_ptr<NatureObject> MakeTreeModel(TreeCategory kind, int variant) {
     model->Category = NatureObjectCategory::Tree;
     const unsigned seed = 1000u * static_cast<unsigned>(static_cast<int>(kind) + 2) + static_cast<unsigned>(variant);
     Recipe recipe{};
-    for (Detail d : {Detail::Full, Detail::Low, Detail::Shadow}) {
+    for (Detail d : {Detail::Full, Detail::Low}) {
         LowPolyBuilder builder(seed);
         recipe = Make(kind, builder, d);
-        auto mesh = builder.Build(model->Name + (d == Detail::Full ? "" : d == Detail::Low ? "_LOD" : "_Shadow"));
-        (d == Detail::Full ? model->SharedMesh : d == Detail::Low ? model->SharedLODMesh : model->SharedShadowMesh) = mesh;
+        (d == Detail::Full ? model->SharedMesh : model->SharedLODMesh) = builder.Build(model->Name + (d == Detail::Full ? "" : "_LOD"));
     }
+    // The shadow is a soft blob on the ground under the crown, drawn translucent.
+    const engine::Bounds crown = model->SharedMesh->GetBounds();
+    LowPolyBuilder shadow(seed);
+    shadow.AddShadowTent(0.55f * std::max(crown.Size().x, crown.Size().z), -0.3f, 0.06f, 10);
+    model->SharedShadowMesh = shadow.Build(model->Name + "_Shadow");
     model->Radius = recipe.radius;
     model->StemRadius = recipe.stemRadius;
     model->StemLength = recipe.stemLength;
@@ -168,6 +172,11 @@ std::shared_ptr<NatureObject> MakeTreeModel(TreeCategory kind, int variant) {
 }
 
 void RegisterTreeModels() {
+    // The colours every model samples; the world's texture controller gives it to the tree materials.
+    for (const char* size : {"_2048", "_4096"})
+        if (!engine::Resources::Exists(std::string("Textures/Nature/treeTexture01") + size))
+            engine::Resources::Register<engine::Texture2D>(std::string("Textures/Nature/treeTexture01") + size,
+                                                           TreePalette::Texture());
     for (int k = 0; k <= static_cast<int>(TreeCategory::Oak); ++k)
         for (int v = 1; v <= TreeVariants; ++v) {
             const auto kind = static_cast<TreeCategory>(k);

@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/LogHandler.h"
+#include "src/vegetation/TreeController.h"
 #include "src/world/CollisionRefObject.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
@@ -94,7 +95,7 @@ void NatureController::CreateSegments() {
 }
 
 void NatureController::Start() {
-    // The tree controller's initial vegetation comes first once it exists.
+    if (TreeController* trees = TreeController::Instance()) trees->GenerateVegetation();
     SetViewMode(ViewMode, true);
 }
 

@@ -141,14 +141,15 @@ void NatureSegment::UpdateGroundMesh() {
 void NatureSegment::MoveObjectsToGround() {
     // Trees are drawn one by one again until the delay has passed.
     UnfrezzTrees();
-    // The vegetation code sets its trees and plants to the new height and recombines the plants here.
+    trees.MoveToGround();
+    // Ground plants follow the new height and are recombined here once they exist.
     SegementUpdate.Invoke();
 }
 
 // --- Trees and ground plants ---
 
 void NatureSegment::FrezzTrees() {
-    // Combining the trees into one mesh comes with the vegetation code.
+    trees.Combine();
     frozenTrees = true;
     frezzTreesTimer = 0;
 }
@@ -186,7 +187,7 @@ void NatureSegment::Update() {
 }
 
 void NatureSegment::DrawZoomView() {
-    // Trees (updated, faded near the camera and along the cull ray) are drawn here by the vegetation code.
+    trees.DrawZoomView();
     const CullableCamera* cull = nc->CullingCamera;
     if (cull && !cull->CullTestBounds(groundBounds)) return;
     if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
@@ -197,7 +198,7 @@ void NatureSegment::DrawOverView() {
         frezzTreesTimer -= Time::deltaTime;
         if (frezzTreesTimer <= 0) FrezzTrees();
     }
-    // Trees (combined, or one by one while they change or fade) are drawn here by the vegetation code.
+    trees.DrawOverView(frozenTrees);
     DrawEdges();
     if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
+#include "src/vegetation/SegmentTrees.h"
 
 namespace engine {
 class Material;
@@ -24,6 +25,7 @@ namespace florimo {
 
 class DeviceLockFilter;
 class NatureController;
+class NatureObjectInstance;
 class SegmentWater;
 class TextureController;
 
@@ -65,11 +67,17 @@ public:
     // Rebuilds ground, walls and water borders after a ground change, then moves what stands on it.
     void UpdateGroundMesh();
 
-    // --- Trees and ground plants (their lists and combiners come with the vegetation code) ---
+    // --- Trees and ground plants (the plant lists and combiner come with the ground-cover code) ---
     void FrezzTrees();
     void UnfrezzTrees();
     void FefrezzSubFoilage();
-    [[nodiscard]] bool TreesStillFadeing() const { return false; }
+    [[nodiscard]] bool TreesStillFadeing() const { return trees.TreesStillFadeing(); }
+    // A tree joins or leaves the segment (through the world controller and the tree's destruction).
+    void AddTree(TreeObjectInstance* tree) { trees.AddTree(tree); }
+    void RemoveTree(TreeObjectInstance* tree) { trees.RemoveTree(tree); }
+    // Something standing here changed its look: trees are drawn one by one for a while.
+    void ObjectUpdated(NatureObjectInstance* /*object*/) { UnfrezzTrees(); }
+    [[nodiscard]] const SegmentTrees& Trees() const { return trees; }
 
     // --- Queries ---
     [[nodiscard]] int SegmentId() const { return segmentId; }
@@ -130,6 +138,7 @@ private:
 
     bool frozenTrees = false;
     float frezzTreesTimer = 0;
+    SegmentTrees trees{*this};
 
     int layer = 0;
     NatureController* nc = nullptr;

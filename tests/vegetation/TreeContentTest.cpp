@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/vegetation/LowPoly.h"
 #include "content/vegetation/TreeAssets.h"
 #include "content/vegetation/TreeModels.h"
 #include "engine/core/Log.h"
@@ -33,7 +34,10 @@ TEST(TreeModelsTest, EveryModelHasItsMeshesFacingOutwardAndItsMeasures) {
             SCOPED_TRACE(model->Name);
             ASSERT_TRUE(model->SharedMesh && model->SharedLODMesh && model->SharedShadowMesh);
             EXPECT_LT(model->SharedLODMesh->VertexCount(), model->SharedMesh->VertexCount());
-            EXPECT_LE(model->SharedShadowMesh->VertexCount(), model->SharedLODMesh->VertexCount());
+            // The shadow is a blob on the ground as wide as the crown.
+            const engine::Bounds shadow = model->SharedShadowMesh->GetBounds();
+            EXPECT_LT(shadow.Max().y, 0.1f);
+            EXPECT_NEAR(shadow.Size().x, model->SharedMesh->GetBounds().Size().x, 0.25f * shadow.Size().x);
             EXPECT_GT(model->StemRadius, 0);
             EXPECT_LT(model->StemRadius, model->Radius);
             EXPECT_GT(model->StemLength, 0);
@@ -68,8 +72,8 @@ TEST(TreeModelsTest, EveryModelHasItsMeshesFacingOutwardAndItsMeasures) {
 TEST(TreeModelsTest, KindsDifferInColourAndShape) {
     auto meanColour = [](const engine::Mesh& m) {
         Vector3 sum(0);
-        for (const auto& c : m.Colors()) sum += Vector3(c);
-        return sum / static_cast<float>(m.Colors().size());
+        for (const auto& uv : m.Uv()) sum += Vector3(content::TreePalette::ColorAt(uv));
+        return sum / static_cast<float>(m.Uv().size());
     };
     std::vector<std::pair<Vector3, Vector3>> looks;  // mean colour, bounds size
     for (TreeCategory kind : Kinds) {

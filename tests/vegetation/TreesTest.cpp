@@ -1,0 +1,332 @@
+// Trees in a headless world: placing, density, growth and decline, felling, bird placements, nearest-tree
+// questions, the initial forests and how segments combine and draw their trees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TreeWorld.h"
+#include "src/vegetation/TreeCombiner.h"
+#include "src/world/CollisionRefObject.h"
+#include "src/world/TextureController.h"
+
+using namespace florimo;
+using namespace engine;
+using florimo::testing::TreeWorld;
+
+namespace {
+
+struct Bird final : ITreeBird {
+    int told = 0;
+    void TreeDestroyed(TreeObjectInstance&) override { ++told; }
+};
+
+}  // namespace
+
+TEST_F(TreeWorld, PlacingIsRefusedOnACrownOrANestUnlessCollisionsAreIgnored) {
+    Build();
+    const Vector2 p = DryPoint();
+    TreeObjectInstance* first = Plant(p);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Segment, nc->GetSegement(nc->GetSegementID(p)));
+    EXPECT_FLOAT_EQ(first->Positions.y, NatureLib::GetDepth(p));
+    EXPECT_EQ(Plant(p + Vector2(1.5f, 0)), nullptr);  // crowns of radius 1 overlap
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);
+
+    NlHandle nest = nullptr;
+    const Vector2 q = p + Vector2(0, 5);
+    NatureLib::PlaceCollision(q, 0.5f, nest, CollisionConfig{CollisionMask::Nest});
+    EXPECT_EQ(Plant(q), nullptr);
+    NatureLib::RemoveCollision(nest);
+
+    EXPECT_NE(Plant(p + Vector2(2.5f, 0)), nullptr);
+    EXPECT_NE(Plant(p + Vector2(1.5f, 0), TreeCategory::Pine, true), nullptr);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 3);
+    EXPECT_EQ(nc->TreeVersion, 2 + 1);
+}
+
+TEST_F(TreeWorld, DensityCountsNeighboursUpAndDown) {
+    Build();
+    const Vector2 p = DryPoint(8);
+    TreeObjectInstance* a = Plant(p);
+    TreeObjectInstance* b = Plant(p + Vector2(3, 0));
+    TreeObjectInstance* c = Plant(p + Vector2(6, 0));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->Density, 2);
+    EXPECT_EQ(b->Density, 2);
+    EXPECT_EQ(c->Density, 2);
+    trees->TreeDensityRadius = 4;  // only b is a's neighbour now
+    TreeObjectInstance* d = Plant(p + Vector2(0, 3.5f));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Density, 2);  // a and b lie within 4 units
+    EXPECT_EQ(a->Density, 3);
+
+    trees->TreeDensityRadius = 10;
+    trees->RemoveTree(b);
+    EXPECT_TRUE(b->Destroyed());
+    EXPECT_EQ(a->Density, 2);
+    EXPECT_EQ(c->Density, 1);
+    EXPECT_EQ(d->Density, 1);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 3);
+    EXPECT_EQ(CollisionRefObject::GetByPtr(b->CollsionRefPtr), nullptr);
+}
+
+TEST_F(TreeWorld, ANewTreeThatIsNeverGrownDeclinesAndDies) {
+    Build();
+    TreeObjectInstance* tree = Plant(DryPoint());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FLOAT_EQ(tree->Growth, 0.25f);
+    EXPECT_GE(tree->MaxGrowth, Brush().TreesMinMaxGrowth);
+    EXPECT_LE(tree->MaxGrowth, Brush().TreesMaxMaxGrowth);
+    Run(0.1f);  // 0.25 - 0.1 is still above the death limit of 0.13
+    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
+    EXPECT_LT(tree->Growth, 0.2f);
+    Run(0.05f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+}
+
+TEST_F(TreeWorld, GrowingForMoreThanATenthOfASecondBringsFullSize) {
+    Build();
+    TreeObjectInstance* tree = Plant(DryPoint());
+    ASSERT_NE(tree, nullptr);
+    int calls = 0;
+    bool full = false;
+    while (!full && calls < 20) {
+        full = tree->Grow();
+        ++calls;
+        runtime->Step(Step);
+    }
+    EXPECT_EQ(calls, 8);  // 8 x 1/60 s is the first sum above 0.12 s
+    EXPECT_FLOAT_EQ(tree->Growth, tree->MaxGrowth);
+    EXPECT_FALSE(tree->Grow());  // already full
+    Run(1.5f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);
+    EXPECT_NEAR(tree->Scale.y, tree->MaxGrowth, 0.02f);
+    EXPECT_NEAR(tree->Scale.x, tree->Scale.y, 0.05f);
+    EXPECT_NEAR(tree->Offset.y, 0, 0.01f);
+}
+
+TEST_F(TreeWorld, GraceTimeKeepsAShortlyGrownTreeAliveUntilTheNextGrow) {
+    Build();
+    TreeObjectInstance* tree = Plant(DryPoint());
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(tree->Grow());
+        runtime->Step(Step);
+    }
+    Run(0.6f);  // within the 0.72 s grace: no decline, no growth
+    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
+    EXPECT_NEAR(tree->Growth, 0.25f, 1e-4f);
+    EXPECT_LT(tree->Offset.y, 0);  // a small tree stands sunk by part of its stem
+    int calls = 0;
+    while (!tree->Grow()) {
+        runtime->Step(Step);
+        ASSERT_LT(++calls, 5);
+    }
+    EXPECT_EQ(calls, 2);  // 5 + 3 grows: growPower is kept between them
+    EXPECT_FLOAT_EQ(tree->Growth, tree->MaxGrowth);
+
+    TreeObjectInstance* other = Plant(DryPoint(5, 6));
+    ASSERT_NE(other, nullptr);
+    other->Grow();
+    runtime->Step(Step);
+    Run(0.72f + 0.2f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);  // the second tree's grace ran out and it declined
+}
+
+TEST_F(TreeWorld, ATreeWhoseGroundSinksBelowTheWaterDies) {
+    Build();
+    const Vector2 p = DryPoint(6);
+    TreeObjectInstance* tree = Plant(p);
+    ASSERT_NE(tree, nullptr);
+    tree->GrowTo(tree->MaxGrowth);
+    Run(1);
+    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
+    for (int i = 0; i < 400 && NatureLib::GetDepth(p) > nc->WaterLevel - 0.5f; ++i)
+        NatureLib::ToolRaise(p, 4, -3, 0, 0);
+    ASSERT_LT(NatureLib::GetDepth(p), nc->WaterLevel);
+    EXPECT_FLOAT_EQ(tree->Positions.y, NatureLib::GetDepth(p));
+    Run(0.5f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);
+    Run(1.5f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+}
+
+TEST_F(TreeWorld, FellingHappensOnceAndTheTreeSlidesAwayAndGoes) {
+    Build();
+    TreeObjectInstance* tree = Plant(DryPoint(8));
+    ASSERT_NE(tree, nullptr);
+    tree->GrowTo(tree->MaxGrowth);
+    const Vector3 start = tree->Positions;
+    const Vector3 away = glm::normalize(Vector3(1, 0, 1));
+    EXPECT_TRUE(tree->CutDown(away));
+    EXPECT_FALSE(tree->CutDown(-away));
+    runtime->Step(Step);
+    runtime->Step(Step);
+    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
+    EXPECT_GT(glm::dot(tree->Positions - start, away), 0);
+    EXPECT_LT(tree->Scale.y, tree->MaxGrowth);
+    EXPECT_GT(glm::dot(tree->Rotation * Vec::Up, away), 0);  // leaning away
+    Run(0.4f);  // 80 % of at most 0.42 s
+    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+}
+
+TEST_F(TreeWorld, BirdPlacementsAreProbedCyclicallyFromARandomStart) {
+    Build();
+    TreeObjectInstance* tree = Plant(DryPoint());
+    ASSERT_NE(tree, nullptr);
+    const size_t n = tree->MasterObject->BirdPlacements.size();
+    ASSERT_EQ(n, 3u);
+    Bird birds[4];
+    std::set<const BirdPlacement*> taken;
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(tree->HasAvailableBirdPlacements());
+        const BirdPlacement* seat = tree->SubscribeBirdInterest(&birds[i]);
+        ASSERT_NE(seat, nullptr);
+        taken.insert(seat);
+    }
+    EXPECT_EQ(taken.size(), n);
+    EXPECT_EQ(tree->SubscribeBirdInterest(&birds[3]), nullptr);
+    EXPECT_EQ(tree->Birds().size(), 4u);  // still interested
+    EXPECT_FALSE(tree->HasAvailableBirdPlacements());
+
+    // Whatever the random start, the one free slot is found.
+    const auto slotOf = [&](const ITreeBird* b) {
+        return std::find(tree->UsedPlacements().begin(), tree->UsedPlacements().end(), b) - tree->UsedPlacements().begin();
+    };
+    const auto freed = slotOf(&birds[1]);
+    tree->UnsubscribeBirdInterest(&birds[1]);
+    tree->UnsubscribeBirdInterest(&birds[3]);
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_NE(tree->SubscribeBirdInterest(&birds[1]), nullptr);
+        EXPECT_EQ(slotOf(&birds[1]), freed);
+        tree->UnsubscribeBirdInterest(&birds[1]);
+    }
+
+    // Placements move with the tree: scaled, turned, without the sinking offset.
+    const Vector3 local = tree->MasterObject->BirdPlacements[0].position;
+    EXPECT_NEAR(glm::distance(tree->InverseTransformPoint(local), tree->Positions + tree->Scale * (tree->Rotation * local)), 0, 1e-5f);
+    EXPECT_FLOAT_EQ(tree->GetBirdPlacementAltitude(local), tree->Scale.y * (tree->Rotation * local).y);
+
+    trees->RemoveTree(tree);
+    EXPECT_EQ(birds[0].told + birds[2].told, 2);
+    EXPECT_EQ(tree->SubscribeBirdInterest(&birds[3]), nullptr);
+    EXPECT_TRUE(tree->Birds().empty());
+}
+
+TEST_F(TreeWorld, NearestTreeSkipsTreesWithinOneUnitAndFullPerches) {
+    Build();
+    const Vector2 p = DryPoint(8);
+    TreeObjectInstance* a = Plant(p);
+    TreeObjectInstance* b = Plant(p + Vector2(3, 0));
+    TreeObjectInstance* c = Plant(p + Vector2(0, 5));
+    ASSERT_TRUE(a && b && c);
+    const Vector3 atA(p.x, 0, p.y);
+    EXPECT_EQ(trees->NearestTree(atA), b);
+    EXPECT_EQ(trees->NearestTree(atA + Vector3(0.5f, 7, 0)), b);  // heights do not count
+    Bird birds[3];
+    for (Bird& bird : birds) b->SubscribeBirdInterest(&bird);
+    EXPECT_EQ(trees->NearestAvailableTree(atA), c);
+    EXPECT_EQ(trees->NearestTree(atA), b);
+    trees->RemoveTree(c);
+    EXPECT_EQ(trees->NearestAvailableTree(atA), nullptr);
+    EXPECT_EQ(trees->NearestTree(atA + Vector3(20, 0, 0)), b);
+    for (Bird& bird : birds) b->UnsubscribeBirdInterest(&bird);
+}
+
+TEST_F(TreeWorld, ANewWorldStartsWithFullGrownForestsWhoseCrownsDoNotOverlap) {
+    Build(5);
+    const int count = trees->GetNumberOfTrees();
+    EXPECT_GT(count, 20);
+    std::vector<const TreeObjectInstance*> all;
+    for (NatureSegment* s : nc->SegmentControllers())
+        for (const TreeObjectInstance* t : s->Trees().Trees()) all.push_back(t);
+    ASSERT_EQ(static_cast<int>(all.size()), count);
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_GE(all[i]->Growth, all[i]->DegrowLimit);
+        EXPECT_FLOAT_EQ(all[i]->Scale.y, all[i]->Growth);
+        for (size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_GE(glm::distance(Vector2(all[i]->OrgPos().x, all[i]->OrgPos().z),
+                                    Vector2(all[j]->OrgPos().x, all[j]->OrgPos().z)),
+                      all[i]->MasterObject->Radius + all[j]->MasterObject->Radius - 1e-3f);
+    }
+    Run(2);
+    EXPECT_EQ(trees->GetNumberOfTrees(), count);  // nothing declines
+}
+
+TEST_F(TreeWorld, ASegmentCombinesItsTreesFrezzTreeDelayTimeAfterAChange) {
+    Build(0, true);
+    const Vector2 p = DryPoint();
+    TreeObjectInstance* tree = Plant(p);
+    ASSERT_NE(tree, nullptr);
+    tree->GrowTo(tree->MaxGrowth);
+    NatureSegment& segment = *tree->Segment;
+    EXPECT_FALSE(segment.FrozenTrees());
+    Run(0.75f);
+    EXPECT_FALSE(segment.FrozenTrees());
+    const auto* treeMaterial = TextureController::Instance()->TreeMaterial.get();
+    auto drawn = null->DrawsWith(treeMaterial);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->mesh, tree->MasterObject->SharedLODMesh.get() == drawn[0]->mesh
+                                  ? tree->MasterObject->SharedLODMesh.get()
+                                  : tree->MasterObject->SharedMesh.get());
+    Run(0.1f);
+    EXPECT_TRUE(segment.FrozenTrees());
+    EXPECT_TRUE(tree->HasFrozzen);
+    ASSERT_TRUE(segment.Trees().Combiner().Mesh());
+    drawn = null->DrawsWith(treeMaterial);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->mesh, segment.Trees().Combiner().Mesh().get());
+    EXPECT_EQ(null->DrawsWith(segment.ShadowMaterial.get()).size(), 1u);
+    EXPECT_TRUE(segment.Trees().Combiner().Bounds.Contains(tree->Positions + Vector3(0, 1, 0)));
+
+    // Any change draws them one by one again.
+    tree->CutDown(Vec::Right);
+    EXPECT_FALSE(segment.FrozenTrees());
+    Run(0.5f);  // felled and removed, which restarts the delay
+    EXPECT_FALSE(segment.FrozenTrees());
+    Run(0.8f);
+    EXPECT_TRUE(segment.FrozenTrees());
+    EXPECT_FALSE(segment.Trees().Combiner().Mesh());  // no trees left: nothing to draw
+    EXPECT_TRUE(null->DrawsWith(treeMaterial).empty());
+}
+
+TEST_F(TreeWorld, TheOverviewDrawsOneTreeAndOneShadowMeshPerWoodedSegment) {
+    Build(5, true);
+    Run(1);
+    int wooded = 0;
+    for (NatureSegment* s : nc->SegmentControllers()) {
+        if (s->Trees().Trees().empty()) continue;
+        ++wooded;
+        EXPECT_TRUE(s->FrozenTrees());
+    }
+    ASSERT_GT(wooded, 0);
+    const auto* treeMaterial = TextureController::Instance()->TreeMaterial.get();
+    const auto* shadowMaterial = nc->GetSegement(0)->ShadowMaterial.get();
+    const size_t treeDraws = null->DrawsWith(treeMaterial).size();
+    const size_t shadowDraws = null->DrawsWith(shadowMaterial).size();
+    EXPECT_EQ(shadowDraws, static_cast<size_t>(wooded));
+    EXPECT_LE(treeDraws, static_cast<size_t>(wooded));
+    EXPECT_GE(treeDraws, static_cast<size_t>(wooded) * 3 / 4);  // the whole map is in view, bar the odd edge
+    std::printf("[ figure ] %d trees on %d segments: %zu tree draws, %zu shadow draws, %zu draws in all\n",
+                trees->GetNumberOfTrees(), wooded, treeDraws, shadowDraws, null->LastFrame().draws.size());
+}
+
+TEST(TreeCombinerTest, CombiningNoTreesLeavesNoMeshes) {
+    TreeCombiner combiner;
+    combiner.Combine(false);
+    EXPECT_FALSE(combiner.Mesh());
+    EXPECT_FALSE(combiner.ShadowMesh());
+}
+
+TEST(NatureObjectInstanceTest, PlacesItsMeshAtItsPositionAndEndsNoRecordWithoutAHandle) {
+    const size_t registered = CollisionRefObject::objectRegister.size();
+    NatureObjectInstance instance({3, 4, 5}, Vec::One, Quat::Identity, nullptr, 1);
+    EXPECT_EQ(Vector3(instance.MeshCombineInstance.transform * Vector4(1, 0, 0, 1)), Vector3(4, 4, 5));
+    EXPECT_EQ(CollisionRefObject::objectRegister.size(), registered);
+    engine::Mesh mesh;
+    instance.MeshCombineInstance.mesh = &mesh;
+    instance.Destroy();
+    EXPECT_EQ(instance.MeshCombineInstance.mesh, nullptr);
+    EXPECT_EQ(CollisionRefObject::objectRegister.size(), registered);
+}
