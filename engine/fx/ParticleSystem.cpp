@@ -71,7 +71,10 @@ void ParticleSystem::LateUpdate() {
     const Vector3 eye = cam ? cam->transform().Position() : transform().Position() - Vector3(0, 0, 10);
     BuildMesh(eye);
     auto material = GetRenderMaterial();
-    if (material) Graphics::DrawMesh(mesh, SimToWorld(), material, gameObject().Layer());
+    // The shadow pass knows nothing of camera-facing quads: particles neither cast nor receive shadows.
+    if (material)
+        Graphics::DrawMesh(mesh, SimToWorld(), material, gameObject().Layer(), nullptr, nullptr, 0, false,
+                           false);
 }
 
 // --- Control ---

@@ -55,7 +55,9 @@ void TrailRenderer::UpdateTrail() {
 void TrailRenderer::LateUpdate() {
     UpdateTrail();
     if (line.size() >= 2) {
-        if (auto m = GetRenderMaterial()) Graphics::DrawMesh(mesh, Matrix4x4(1), m, gameObject().Layer());
+        if (auto m = GetRenderMaterial())
+            Graphics::DrawMesh(mesh, Matrix4x4(1), m, gameObject().Layer(), nullptr, nullptr, 0, false,
+                               false);
     }
     if (autodestruct && hadPoints && points.empty()) Destroy(&gameObject());
 }
