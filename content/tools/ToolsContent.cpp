@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleSystem.h"
+#include "src/input/SimplyTouch.h"
 #include "src/tools/DigTool.h"
 #include "src/tools/DirtMarker.h"
 #include "src/tools/RaiseTool.h"
@@ -72,6 +73,13 @@ Tools CreateTools(Scene& scene, Transform* parent) {
 
     scene.EndBuild();
     return t;
+}
+
+Tools AddPlayerTools(Scene& scene) {
+    bool hasTouch = false;
+    for (GameObject* root : scene.RootObjects()) hasTouch = hasTouch || root->GetComponentInChildren<SimplyTouch>(true);
+    if (!hasTouch) scene.CreateGameObject("Touch").AddComponent<SimplyTouch>();
+    return CreateTools(scene);
 }
 
 }  // namespace florimo::content

@@ -35,4 +35,8 @@ struct Tools {
 // under parent when given. No tool is selected.
 Tools CreateTools(engine::Scene& scene, engine::Transform* parent = nullptr);
 
+// What the player needs to shape the world in a scene: the touch service (unless the scene has one)
+// and the tools. Call after the world is built.
+Tools AddPlayerTools(engine::Scene& scene);
+
 }  // namespace florimo::content
