@@ -152,3 +152,41 @@ TEST(SdlKeys, TranslationCoversTheRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pumping mode reads SDL's own queue, as the game does beside the window.
+TEST(SdlQueue, PumpingReadsTheQueueAndHonoursQuit) {
+    Log::SetEcho(false);
+    Screen::SetSize(800, 600);
+    Runtime runtime;
+    SdlInputSettings settings;
+    settings.pumpEvents = true;
+    InputSystem input(runtime, std::make_unique<SdlInputSource>(settings));
+
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 5;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.0f;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    runtime.Step(1 / 60.0f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(400, 600));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(runtime.QuitRequested());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    runtime.Step(1 / 60.0f);
+    EXPECT_TRUE(runtime.QuitRequested());
+    Log::SetEcho(true);
+}
+
+}  // namespace
