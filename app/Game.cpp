@@ -9,6 +9,7 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/demo/motion/MotionDemo.h"
+#include "content/world/WorldScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -25,11 +26,16 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/null/NullBackend.h"
+#include "src/device/DeviceFacts.h"
 
 namespace florimo::app {
 using namespace engine;
 
 namespace {
+using Clock = std::chrono::steady_clock;
+// Taken during static initialisation, as close to the process start as the program can see.
+const Clock::time_point processStart = Clock::now();
+
 // The window and its GL backend, or the null backend for headless runs. Null on failure, after telling
 // the player why.
 std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_ptr<SdlWindow>& window) {
@@ -78,6 +84,10 @@ int RunGame(const Options& options) {
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
     if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    // Quality filters read the device facts when the scene loads them.
+    if (!options.deviceProfile.empty()) {
+        if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);
+    }
 
     Runtime runtime;
     std::unique_ptr<SdlWindow> window;
@@ -90,8 +100,8 @@ int RunGame(const Options& options) {
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
-    // Until the world scene exists, "Main" is the renderer's test scene.
-    runtime.Scenes().RegisterScene("Main", content::BuildTestScene);
+    runtime.Scenes().RegisterScene("Main", content::BuildWorld);
+    runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
@@ -99,8 +109,8 @@ int RunGame(const Options& options) {
     }
     runtime.Scenes().LoadScene(options.scene);
 
-    using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
+    bool firstFrameLogged = false;
     auto last = started;
     const bool interactive = !options.headless && options.frames < 0;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -112,7 +122,14 @@ int RunGame(const Options& options) {
             dt = frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - last).count();
             last = frameStart;
         }
+        // The loaded scene becomes active at the end of a frame; its first frame is the next one.
+        const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
         runtime.Step(dt);
+        if (sceneWasActive && !firstFrameLogged) {
+            firstFrameLogged = true;
+            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
+            Log::Message("florimo: first frame after " + std::to_string(ms) + " ms");
+        }
         if (runtime.QuitRequested()) break;
         if (interactive && QualitySettings::targetFrameRate > 0) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / QualitySettings::targetFrameRate));

@@ -32,7 +32,9 @@ Usage: florimo [options]
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
-  --scene NAME       start in the named scene: Main (default), MotionDemo
+  --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo
+  --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
+                     anti-aliasing, shadows); default: this machine's own cores, memory and GL
 
 F11 switches full screen. Without a display, run with --headless, or set
 SDL_VIDEODRIVER=offscreen to draw off-screen (for screenshots).
@@ -98,6 +100,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a file")) o.screenshot = *v;
         } else if (a == "--scene") {
             if (auto* v = value("a scene name")) o.scene = *v;
+        } else if (a == "--device-profile") {
+            if (auto* v = value("a profile")) {
+                if (*v == "low" || *v == "mid" || *v == "high")
+                    o.deviceProfile = *v;
+                else
+                    r.errors.push_back("--device-profile: '" + *v + "' is not low, mid or high");
+            }
         } else {
             r.errors.push_back("unknown option '" + a + "'");
         }

@@ -21,6 +21,7 @@ struct Options {
     int height = 800;
     std::string screenshot;          // write the last frame as PNG to this file on exit
     std::string scene = "Main";      // the scene to start in (demo scenes register their own names)
+    std::string deviceProfile;       // "low", "mid" or "high": judge quality by that made-up device; empty: this machine
 };
 
 struct ParseResult {
