@@ -1,5 +1,3 @@
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include "content/world/WorldScene.h"
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "content/world/WorldTextures.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -17,6 +16,7 @@
 #include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
 #include "src/world/ProvisionalOverviewCamera.h"
 #include "src/world/SegmentWater.h"
@@ -201,6 +201,8 @@ void BuildWorld(Scene& scene) {
     overview.Pitch = Value(c, "Pitch", overview.Pitch);
     overview.Distance = Value(c, "Distance", overview.Distance);
 
+    // The relief follows the run's seed: the same --seed gives the same map.
+    NatureLib::SetSeed(Random::Seed());
     GameObject& world = scene.CreateGameObject("World");
     auto& texc = world.AddComponent<TextureController>();
     ApplyTextureValues(texc);
@@ -213,5 +215,3 @@ void BuildWorld(Scene& scene) {
 }
 
 }  // namespace florimo::content
-
-#endif  // FLORIMO_WORLD_BINDING

@@ -1,5 +1,3 @@
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include "src/world/NatureController.h"
 
 #include <algorithm>
@@ -222,5 +220,3 @@ Vector3 NatureController::GetPositionOfObjectInRadius(const Vector3& position, f
 }
 
 }  // namespace florimo
-
-#endif  // FLORIMO_WORLD_BINDING

@@ -1,5 +1,3 @@
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include "src/world/NatureSegment.h"
 
 #include "engine/core/GameObject.h"
@@ -213,5 +211,3 @@ void NatureSegment::DrawEdges() {
 }
 
 }  // namespace florimo
-
-#endif  // FLORIMO_WORLD_BINDING

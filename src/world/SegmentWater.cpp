@@ -1,5 +1,3 @@
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include "src/world/SegmentWater.h"
 
 #include "engine/core/GameObject.h"
@@ -46,5 +44,3 @@ void SegmentWater::Update() {
 }
 
 }  // namespace florimo
-
-#endif  // FLORIMO_WORLD_BINDING

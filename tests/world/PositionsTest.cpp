@@ -1,6 +1,4 @@
 // The world's segment numbering and position clamps, on a controller with the default map settings.
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
@@ -86,5 +84,3 @@ TEST(WorldPositionsTest, ClosestEdgeByDominantAxis) {
     ExpectVec(nc.GetClosestEdgeNormal({5, 0, 50}), {1, 0, 0});
     ExpectVec(nc.GetClosestEdgeNormal({50, 0, 50}), {0, 0, 1});
 }
-
-#endif  // FLORIMO_WORLD_BINDING

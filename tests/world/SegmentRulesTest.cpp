@@ -1,6 +1,4 @@
 // The segment's ground material table and water check.
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,5 +44,3 @@ TEST(SegmentRulesTest, WaterSwitchesOnlyAcrossTheLimit) {
         EXPECT_EQ(NatureSegment::WaterShouldShow(on, 0, 0), on) << "at equality the water stays as it was";
     }
 }
-
-#endif  // FLORIMO_WORLD_BINDING

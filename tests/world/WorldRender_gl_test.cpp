@@ -1,6 +1,4 @@
 // The default world drawn with OpenGL (offscreen): water, ground and walls where they must be.
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include <gtest/gtest.h>
 
 #include "content/world/WorldScene.h"
@@ -102,5 +100,3 @@ TEST(WorldRenderGlTest, DefaultWorldShowsWaterGroundAndWalls) {
     EXPECT_GT(sky.b, sky.r);
     Log::SetEcho(true);
 }
-
-#endif  // FLORIMO_WORLD_BINDING

@@ -1,7 +1,5 @@
 // The world in a headless scene: its segment grid, border strips, view modes, and sculpting through
 // the terrain binding that rebuilds exactly the reported segments.
-#include "src/world/WorldBinding.h"
-#if FLORIMO_WORLD_BINDING
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,5 +233,3 @@ TEST_F(WorldFixture, TreesRecombineAfterTheDelayInTheOverview) {
     for (int i = 0; i < 6; ++i) runtime->Step(1.0f / 60.0f);  // past 0.8 s
     EXPECT_TRUE(s.FrozenTrees());
 }
-
-#endif  // FLORIMO_WORLD_BINDING
