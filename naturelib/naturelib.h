@@ -75,7 +75,7 @@ typedef struct NlMapConfig {
     int32_t segments;        /* segments per map side, 1..256 */
     int32_t subSegments;     /* cells per segment side, 1..64; segments * subSegments <= 1024 */
     int32_t waterLayers;     /* stacked surface layers in each water mesh, 0..64 */
-    float size;              /* map side length, world units, (0, 100000] */
+    float size;              /* map side length, world units, [0.01, 100000] */
     float maxY;              /* highest allowed ground height */
     float minY;              /* lowest allowed ground height */
     float edgeMinY;          /* height of the bottom of the border walls */

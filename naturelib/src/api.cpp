@@ -97,7 +97,7 @@ bool Sanitize(const NlMapConfig& in, NlMapConfig& out) {
         NL_WARN("_CreateMap", "_CreateMap: %d water layers is out of range 0..64", in.waterLayers);
         return false;
     }
-    if (!(in.size > 0) || !(in.size <= 100000)) {
+    if (!(in.size >= 0.01f) || !(in.size <= 100000)) {
         NL_WARN("_CreateMap", "_CreateMap: map size %g is out of range", double(in.size));
         return false;
     }

@@ -151,7 +151,7 @@ float Terrain::HeightAndNormal(float x, float z, NlVec3* normal) const {
     x = std::clamp(x, 0.0f, size);
     z = std::clamp(z, 0.0f, size);
     const float u = x * invCell_, v = z * invCell_;
-    const int i = std::min(int(u), cells_ - 1), j = std::min(int(v), cells_ - 1);
+    const int i = ClampedFloor(u, 0, cells_ - 1), j = ClampedFloor(v, 0, cells_ - 1);
     const float fu = u - float(i), fv = v - float(j);
     const CellHeights c{Corner(i, j), Corner(i + 1, j), Corner(i + 1, j + 1), Corner(i, j + 1),
                         Centre(i, j)};

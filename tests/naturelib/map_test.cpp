@@ -28,6 +28,7 @@ TEST_F(Library, RefusesUnusableConfigs) {
         {"too many cells", [](NlMapConfig& c) { c.segments = 256; c.subSegments = 64; }},
         {"negative water layers", [](NlMapConfig& c) { c.waterLayers = -1; }},
         {"zero size", [](NlMapConfig& c) { c.size = 0; }},
+        {"vanishing size", [](NlMapConfig& c) { c.size = 1e-30f; }},
         {"NaN size", [](NlMapConfig& c) { c.size = NAN; }},
         {"infinite size", [](NlMapConfig& c) { c.size = INFINITY; }},
     };
