@@ -27,7 +27,6 @@ public:
     bool Move(uint64_t handle, float x, float y, float r);
     bool Remove(uint64_t handle);
     [[nodiscard]] bool Contains(uint64_t handle) const;
-    [[nodiscard]] size_t Count() const { return live_; }
 
     // Circle queries; `ignore` never matches. Queries may reorganise the arrays (not const).
     bool Any(float x, float y, float r, uint32_t mask, uint64_t ignore);

@@ -488,15 +488,4 @@ void Terrain::RecomputeSegmentBounds(int segment) {
 float Terrain::MinY() const { return *std::min_element(segMin_.begin(), segMin_.end()); }
 float Terrain::MaxY() const { return *std::max_element(segMax_.begin(), segMax_.end()); }
 
-bool Terrain::CheckMaxDiff(float tolerance) const {
-    if (maxDiff_ <= 0) return true;
-    int nb[8];
-    for (int s = 0; s < SampleCount(); ++s) {
-        const int n = Neighbours(s, nb);
-        for (int q = 0; q < n; ++q)
-            if (std::fabs(heights_[s] - heights_[nb[q]]) > maxDiff_ + tolerance) return false;
-    }
-    return true;
-}
-
 } // namespace naturelib

@@ -52,9 +52,6 @@ public:
     [[nodiscard]] float MinY() const;
     [[nodiscard]] float MaxY() const;
 
-    // Every mesh-connected pair of samples differs by at most maxDiff (+ a rounding tolerance).
-    [[nodiscard]] bool CheckMaxDiff(float tolerance) const;
-    [[nodiscard]] int SampleCount() const { return int(heights_.size()); }
 
 private:
     [[nodiscard]] int CornerIndex(int i, int j) const { return i + j * (cells_ + 1); }
@@ -64,8 +61,8 @@ private:
     void SamplePosition(int s, float& x, float& z) const;
 
     void GenerateRelief(uint32_t seed);
-    // Enforces maxDiff starting from the samples in `work`; lowerOnly chooses the direction
-    // in which violations are resolved (lower the high side, or raise the low side).
+    // Enforces maxDiff starting from the samples in `work`; lowerHigh chooses how violations are
+    // resolved (lower the high side, or raise the low side).
     void EnforceMaxDiff(std::vector<int>& work, bool lowerHigh);
     void RecomputeSegmentBounds(int segment);
     void Touch(int s); // remembers the old height of s for change detection
