@@ -6,12 +6,16 @@
 #include <memory>
 #include <optional>
 
+#include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
+#include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/null/NullBackend.h"
 #include "src/vegetation/TreeController.h"
@@ -35,7 +39,8 @@ protected:
     }
 
     // The world with `forests` initial forests (none by default, so tests plant their own).
-    void Build(int forests = 0, bool record = false) {
+    void Build(int forests = 0, bool record = false, bool withTools = false) {
+        engine::Screen::SetSize(1280, 800);
         runtime = std::make_unique<engine::Runtime>();
         if (record) {
             auto backend = std::make_unique<engine::NullBackend>();
@@ -49,7 +54,25 @@ protected:
         trees->InitialForests = forests;
         scene.EndBuild();
         nc = NatureController::Instance();
+        if (withTools) {
+            tools = content::CreateTools(scene);
+            treeTools = content::AddTreeTools(scene, tools);
+            // Straight above the map, so that map points and screen positions convert both ways exactly.
+            engine::GameObject& camObject = scene.CreateGameObject("TopCamera");
+            cam = &camObject.AddComponent<engine::Camera>();
+            cam->orthographic = true;
+            cam->orthographicSize = 55;
+            camObject.transform().SetPositionAndRotation(
+                engine::Vector3(50, 25, 50), engine::Quat::LookRotation(engine::Vec::Down, engine::Vec::Forward));
+        }
         runtime->Step(Step);
+        if (cam) engine::Camera::SetMain(cam);
+    }
+
+    // The screen position above a map point (needs the tools' top camera).
+    [[nodiscard]] engine::Vector2 ScreenOf(const engine::Vector2& p) const {
+        const engine::Vector3 s = cam->WorldToScreenPoint(engine::Vector3(p.x, NatureLib::GetDepth(p), p.y));
+        return {s.x, s.y};
     }
 
     void Run(float seconds) {
@@ -82,6 +105,9 @@ protected:
     engine::NullBackend* null = nullptr;
     NatureController* nc = nullptr;
     TreeController* trees = nullptr;
+    content::Tools tools;
+    content::TreeTools treeTools;
+    engine::Camera* cam = nullptr;
 };
 
 }  // namespace florimo::testing

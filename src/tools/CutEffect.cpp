@@ -1,0 +1,21 @@
+#include "src/tools/CutEffect.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/fx/ParticleSystem.h"
+
+namespace florimo {
+
+void CutEffect::Start() {
+    if (!Holder) Holder = &transform();
+    part = Holder->gameObject().GetComponentInChildren<engine::ParticleSystem>(true);
+}
+
+void CutEffect::Fire(const engine::Vector3& position, const engine::Vector3& direction) {
+    if (!part) Start();
+    Holder->SetPosition(position);
+    Holder->SetRotation(engine::Quat::FromToRotation(engine::Vec::Up, direction));
+    // The felling sound plays at the holder here once the audio hub exists.
+    if (part) part->Emit(10);
+}
+
+}  // namespace florimo

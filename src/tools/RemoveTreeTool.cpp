@@ -1,0 +1,50 @@
+#include "src/tools/RemoveTreeTool.h"
+
+#include "src/tools/CutEffect.h"
+#include "src/tools/CutTrail.h"
+#include "src/tools/ToolController.h"
+#include "src/vegetation/TreeObjectInstance.h"
+#include "src/world/CollisionRefObject.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo {
+using engine::Vector2;
+using engine::Vector3;
+
+void RemoveTreeTool::Selected(bool /*selectedByUser*/) {
+    // When the player picked the axe its sound plays here once the audio hub exists.
+}
+
+void RemoveTreeTool::Begin(const std::shared_ptr<STTouch>& touch) {
+    if (touch) FellStep(touch->Position);
+}
+
+void RemoveTreeTool::Continue(const std::shared_ptr<STTouch>& touch) {
+    if (touch) FellStep(touch->Position);
+}
+
+int RemoveTreeTool::FellStep(const Vector2& screenPos) {
+    ToolController* tc = Controller();
+    if (!tc) return 0;
+    const Vector3 p = tc->ScreenToMapPosSafe(screenPos, 0);
+    if (p == engine::Vec::Zero) return 0;
+    if (CutTrail* trail = CutTrail::Instance()) trail->GoTo(p);
+    // The swish loop is renewed at p here once the audio hub exists.
+
+    const int n = NatureLib::TestAllCollisionsMasked(Vector2(p.x, p.z), RadianSize, CollisionMask::Tree);
+    if (n <= 0) return 0;
+    NatureLib::GetCollisionRegister();
+    int felled = 0;
+    for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i) {
+        auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i]));
+        if (!tree || tree->MasterObject->Category != NatureObjectCategory::Tree) continue;
+        const Vector3 d = engine::Vec::Normalized(tree->Positions - p);
+        const Vector3 away(d.x, 0, d.z);
+        if (!tree->CutDown(away)) continue;
+        ++felled;
+        if (CutEffect* chips = CutEffect::Instance()) chips->Fire(tree->Positions + Vector3(0, 1, 0), away);
+    }
+    return felled;
+}
+
+}  // namespace florimo

@@ -1,0 +1,142 @@
+#include "src/tools/TreeTool.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "src/device/DeviceLockFilter.h"
+#include "engine/input/Input.h"
+#include "src/tools/GrowMarker.h"
+#include "src/tools/ToolController.h"
+#include "src/tools/WaterMarker.h"
+#include "src/vegetation/TreeController.h"
+#include "src/world/CollisionRefObject.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo {
+using engine::Random;
+using engine::Time;
+using engine::Vector2;
+using engine::Vector3;
+
+void TreeTool::Start() {
+    NatureTool::Start();
+    Trees();
+}
+
+TreeController* TreeTool::Trees() {
+    if (!treeController && (treeController = TreeController::Instance())) TreeBrushes = treeController->treeBrushes;
+    return treeController;
+}
+
+bool TreeTool::SmallScreen() const { return Passes(SmallScreenFilter.get()); }
+
+float TreeTool::GrowRadius() const {
+    return currentTreeBrush ? (SmallScreen() ? SmallScreenGrowRadiusMultiplyer : 1.0f) * currentTreeBrush->BrushRadius : 0;
+}
+
+float TreeTool::PlantDelay() const {
+    return currentTreeBrush ? currentTreeBrush->BrushDelay * (SmallScreen() ? SmallScreenDelayMultiplyer : 1.0f) : 0;
+}
+
+void TreeTool::SelectBrush(TreeCategory kind) {
+    Trees();
+    const int k = static_cast<int>(kind);
+    if (kind != TreeCategory::None && k < static_cast<int>(TreeBrushes.size()))
+        currentTreeBrush = TreeBrushes[static_cast<size_t>(k)].get();
+    // The selection sound plays here in every case once the audio hub exists.
+}
+
+TreeCategory TreeTool::SelectedBrush() const {
+    return currentTreeBrush ? currentTreeBrush->BrushId : TreeCategory::None;
+}
+
+void TreeTool::Selected(bool /*selectedByUser*/) {
+    Trees();
+    if (!currentTreeBrush && DefaultBrush >= 0 && DefaultBrush < static_cast<int>(TreeBrushes.size()))
+        currentTreeBrush = TreeBrushes[static_cast<size_t>(DefaultBrush)].get();
+    // When the player picked the tool its sound plays here once the audio hub exists.
+}
+
+void TreeTool::Unselected() {
+    // The tree bar is hidden here once the tool bars exist.
+}
+
+void TreeTool::Begin(const std::shared_ptr<STTouch>& touch) {
+    placeTimer = 0;
+    if (touch) PlantStep(touch->Position);
+    // The tree bar is hidden here once the tool bars exist.
+}
+
+void TreeTool::Continue(const std::shared_ptr<STTouch>& touch) {
+    if (touch) PlantStep(touch->Position);
+}
+
+void TreeTool::PlantStep(const Vector2& screenPos) {
+    ToolController* tc = Controller();
+    TreeController* trees = Trees();
+    const TreeBrush* b = currentTreeBrush;
+    if (!tc || !trees || !b) return;
+    const Vector3 v = tc->ScreenToMapPosSafe(screenPos, 0);
+    if (v == engine::Vec::Zero) return;
+
+    // Grow the young trees of this brush under the finger.
+    const Vector2 at(v.x, v.z);
+    const int n = NatureLib::TestAllCollisionsMasked(at, GrowRadius(), CollisionMask::Tree);
+    if (n > 0) {
+        NatureLib::GetCollisionRegister();
+        for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i) {
+            auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i]));
+            if (!tree || tree->MasterObject->Category != NatureObjectCategory::Tree || tree->OriginTreeBrush != b)
+                continue;
+            tree->Grow();
+            // A tree grown to full size asks the habitat grid to spawn b's animals at v here, once it exists.
+        }
+    }
+
+    if (placeTimer > 0) {
+        placeTimer -= Time::deltaTime;
+        return;
+    }
+
+    const auto model = b->GetRandomTree();
+    if (!model) return;
+    const float a = Random::Range(0.0f, 2 * engine::Mathf::PI);
+    const float reach = b->BrushRadius - model->Radius;
+    const Vector2 p = tc->PosSafe2D({v.x + reach * std::sin(a), v.z + reach * std::cos(a)}, model->Radius);
+
+    const NatureController* world = tc->World();
+    if (tc->DepthOnMap(p) < (world ? world->WaterLevel : 0)) {
+        if (Time::frameCount % 10 == 0) {
+            const float angle = Random::Range(0.0f, 2 * engine::Mathf::PI);
+            const float length = Random::Range(0.0f, 5.0f);
+            const Vector3 w = tc->ScreenToMapWaterPos(screenPos);
+            if (w != engine::Vec::Zero)
+                if (WaterMarker* splash = WaterMarker::Instance())
+                    splash->MarkAtPos(w + Vector3(std::sin(angle), 0, std::cos(angle)) * length);
+            // Every twentieth frame the planting-in-water sound plays there too, once the audio hub exists.
+        }
+        return;
+    }
+
+    if (GrowMarker* marker = GrowMarker::Instance()) marker->MarkAtPos(v);
+    // The growing loop (day or night variant by the time of day) is renewed at v here once the audio hub
+    // and the light controller exist.
+    if (!trees->PlaceTree(p, *b, model, false)) return;  // overlapping: the next frame tries another point
+    placeTimer = PlantDelay();
+    // The planting sound plays at the new tree here once the audio hub exists.
+}
+
+void TreeToolKeys::Update() {
+    using engine::Input;
+    using engine::KeyCode;
+    ToolController* tc = ToolController::Instance();
+    if (!tc) return;
+    constexpr KeyCode kinds[] = {KeyCode::P, KeyCode::B, KeyCode::S, KeyCode::A, KeyCode::O};  // TreeCategory order
+    for (int k = 0; k < 5; ++k)
+        if (Input::GetKeyDown(kinds[k]) && treeTool) {
+            treeTool->SelectBrush(static_cast<TreeCategory>(k));
+            if (tc->CurrentTool() != treeTool.Get()) tc->SelectTool(treeTool.Get(), true);
+        }
+}
+
+}  // namespace florimo

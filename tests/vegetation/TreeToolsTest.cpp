@@ -1,0 +1,176 @@
+// The tree tool and the axe on a headless world seen from straight above: brush choice, growing,
+// planting (not in water), the small-screen factors, felling, and the axe's trail.
+#include <gtest/gtest.h>
+
+#include "TreeWorld.h"
+#include "engine/fx/ParticleSystem.h"
+#include "src/device/DeviceLockFilter.h"
+#include "src/tools/CutEffect.h"
+#include "src/tools/CutTrail.h"
+#include "src/tools/GrowMarker.h"
+#include "src/tools/RemoveTreeTool.h"
+#include "src/tools/ToolController.h"
+#include "src/tools/TreeTool.h"
+#include "src/tools/WaterMarker.h"
+
+using namespace florimo;
+using namespace engine;
+using florimo::testing::TreeWorld;
+
+namespace {
+
+class TreeTools : public TreeWorld {
+protected:
+    void SetUp() override {
+        TreeWorld::SetUp();
+        Build(0, false, true);
+        tool = treeTools.tree;
+        axe = treeTools.axe;
+    }
+
+    // Holds a finger on the map point for `frames` planting steps, one frame apart.
+    void Hold(const Vector2& at, int frames) {
+        tool->Selected(false);
+        auto finger = std::make_shared<STTouch>();
+        finger->State = STTouchState::Hold;
+        finger->Position = ScreenOf(at);
+        tool->Begin(finger);
+        runtime->Step(Step);
+        for (int i = 1; i < frames; ++i) {
+            tool->Continue(finger);
+            runtime->Step(Step);
+        }
+    }
+
+    // A point whose ground lies under water everywhere within 4 units; a lake is dug when the map has none.
+    Vector2 WetPoint() {
+        auto wet = [&](const Vector2& c) {
+            for (float dz = -4; dz <= 4; dz += 1)
+                for (float dx = -4; dx <= 4; dx += 1)
+                    if (NatureLib::GetDepth(c + Vector2(dx, dz)) >= nc->WaterLevel - 0.05f) return false;
+            return true;
+        };
+        for (float z = 10; z < 90; z += 2.5f)
+            for (float x = 10; x < 90; x += 2.5f)
+                if (wet({x, z})) return {x, z};
+        const Vector2 p(50, 50);
+        for (int i = 0; i < 40 && !wet(p); ++i)
+            for (float dz = -6; dz <= 6; dz += 3)
+                for (float dx = -6; dx <= 6; dx += 3) NatureLib::ToolRaise(p + Vector2(dx, dz), 5, -3, 0, 0);
+        EXPECT_TRUE(wet(p)) << "no lake";
+        return p;
+    }
+
+    TreeTool* tool = nullptr;
+    RemoveTreeTool* axe = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TreeTools, BrushSelectionKeepsTheBrushForNoKindAndStartsWithTheDefault) {
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::None);
+    tool->Selected(true);
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Pine);  // DefaultBrush 0
+    tool->SelectBrush(TreeCategory::Oak);
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
+    EXPECT_EQ(tool->CurrentTreeBrush(), trees->GetBrush(TreeCategory::Oak));
+    tool->SelectBrush(TreeCategory::None);
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
+    tool->SelectBrush(static_cast<TreeCategory>(9));
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
+    tool->Selected(true);  // a chosen brush stays
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
+}
+
+TEST_F(TreeTools, HoldingPlantsAroundTheFingerAndGrowsOnlyTheSameKind) {
+    const Vector2 p = DryPoint(6);
+    TreeObjectInstance* pine = Plant(p + Vector2(0, 1.5f), TreeCategory::Pine);
+    ASSERT_NE(pine, nullptr);
+    tool->SelectBrush(TreeCategory::Birch);
+    Hold(p, 40);  // 0.67 s: a planting every 0.1 s, each birch grown to full size within reach
+    // The pine under the finger was never grown: it declined and died (the pointer is gone with it).
+    int birches = 0, grown = 0;
+    for (NatureSegment* s : nc->SegmentControllers())
+        for (TreeObjectInstance* t : s->Trees().Trees()) {
+            EXPECT_NE(t->OriginTreeBrush, trees->GetBrush(TreeCategory::Pine));
+            if (t->OriginTreeBrush != trees->GetBrush(TreeCategory::Birch)) continue;
+            ++birches;
+            grown += t->Growth == t->MaxGrowth;
+            EXPECT_LE(glm::distance(Vector2(t->OrgPos().x, t->OrgPos().z), p), 4 - 0.85f + 0.01f);
+        }
+    EXPECT_GE(birches, 3);
+    EXPECT_GE(grown, birches - 1);  // the newest may still be growing
+}
+
+TEST_F(TreeTools, NothingIsPlantedInWaterAndASplashShowsEveryTenthFrame) {
+    const Vector2 p = WetPoint();
+    tool->Selected(false);
+    auto finger = std::make_shared<STTouch>();
+    finger->Position = ScreenOf(p);
+    int splashes = 0, expected = 0;
+    for (int i = 0; i < 40; ++i) {
+        expected += Time::frameCount % 10 == 0;
+        tool->PlantStep(finger->Position);
+        EXPECT_EQ(tool->PlaceTimer(), 0);
+        runtime->Step(Step);
+        splashes += WaterMarker::Instance()->Emitting();
+    }
+    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+    EXPECT_EQ(expected, 4);
+    EXPECT_EQ(splashes, expected);
+    EXPECT_FALSE(GrowMarker::Instance()->Emitting());
+}
+
+TEST_F(TreeTools, SmallScreensGrowWiderAndPlantFaster) {
+    tool->Selected(false);
+    EXPECT_FLOAT_EQ(tool->GrowRadius(), 4);
+    EXPECT_FLOAT_EQ(tool->PlantDelay(), 0.1f);
+    auto small = std::make_shared<DeviceLockFilter>();
+    small->passed = true;
+    tool->SmallScreenFilter = small;
+    EXPECT_FLOAT_EQ(tool->GrowRadius(), 14);
+    EXPECT_FLOAT_EQ(tool->PlantDelay(), 0.08f);
+    const Vector2 p = DryPoint(6);
+    tool->PlantStep(ScreenOf(p));
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);
+    EXPECT_FLOAT_EQ(tool->PlaceTimer(), 0.08f);
+    runtime->Step(Step);
+    EXPECT_TRUE(GrowMarker::Instance()->Emitting());
+}
+
+TEST_F(TreeTools, TheAxeFellsEachTreeOnceAwayFromItself) {
+    const Vector2 p = DryPoint(8);
+    TreeObjectInstance* a = Plant(p + Vector2(-1.2f, 0));
+    TreeObjectInstance* b = Plant(p + Vector2(1.2f, 0.5f));
+    TreeObjectInstance* far = Plant(p + Vector2(6, 0));
+    ASSERT_TRUE(a && b && far);
+    for (auto* t : {a, b, far}) t->GrowTo(t->MaxGrowth);
+    axe->Selected(true);
+    EXPECT_EQ(axe->FellStep(ScreenOf(p)), 2);
+    EXPECT_EQ(axe->FellStep(ScreenOf(p)), 0);  // already falling: no second effect
+    EXPECT_TRUE(a->IsCutDown() && b->IsCutDown());
+    EXPECT_FALSE(far->IsCutDown());
+    runtime->Step(Step);
+    EXPECT_EQ(treeTools.cutEffect->Holder->gameObject().GetComponent<ParticleSystem>()->ParticleCount(), 20);
+    EXPECT_LT(a->Positions.x, p.x - 1.2f);  // each falls away from the axe
+    EXPECT_GT(b->Positions.x, p.x + 1.2f);
+    Run(0.5f);
+    EXPECT_EQ(trees->GetNumberOfTrees(), 1);
+}
+
+TEST_F(TreeTools, TheTrailIgnoresSmallMovesAndGoesWhenTheAxeStops) {
+    CutTrail& trail = *CutTrail::Instance();
+    EXPECT_FALSE(trail.Showing());
+    trail.GoTo({40, 1, 40});
+    EXPECT_EQ(trail.LastPos(), Vector3(40, 3, 40));
+    EXPECT_TRUE(trail.Showing());
+    trail.GoTo({40.3f, 1, 40});
+    EXPECT_EQ(trail.LastPos(), Vector3(40, 3, 40));
+    EXPECT_EQ(trail.transform().Position(), Vector3(40, 3, 40));
+    trail.GoTo({40.5f, 1, 40});
+    EXPECT_EQ(trail.LastPos(), Vector3(40.5f, 3, 40));
+    Run(0.35f);
+    EXPECT_TRUE(trail.Showing());
+    Run(0.1f);
+    EXPECT_FALSE(trail.Showing());
+}
