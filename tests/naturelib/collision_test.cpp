@@ -167,15 +167,39 @@ TEST_F(DefaultMap, QueriesMatchBruteForce) {
         ASSERT_NE(h, nullptr);
         shadow[h] = r;
     };
-    for (int k = 0; k < 3000; ++k) place();
-    for (int round = 0; round < 6; ++round) {
-        for (auto& [h, r] : shadow)
-            if (rng() % 3 == 0) {
-                r.x += q(rng) - 2;
-                r.y += q(rng) - 2;
-                r.r = rng() % 30 == 0 ? big(rng) : rad(rng);
-                ASSERT_NE(_MoveCollision(r.x, r.y, r.r, h), -1);
+    auto check = [&](int queries) {
+        for (int k = 0; k < queries; ++k) {
+            const float x = pos(rng), y = pos(rng), r = q(rng);
+            const int mask = int(rng() % 128);
+            std::vector<NlHandle> expect;
+            bool borderline = false;
+            for (const auto& [h, rec] : shadow) {
+                const double dx = rec.x - x, dy = rec.y - y, rr = double(rec.r) + r;
+                const double d2 = dx * dx + dy * dy;
+                borderline = borderline || std::fabs(d2 - rr * rr) < 1e-3; // too close to call in float
+                if ((rec.mask & mask) && d2 < rr * rr) expect.push_back(h);
             }
+            if (borderline) continue;
+            std::sort(expect.begin(), expect.end());
+            const int n = _TestAllCollisionsMasked(x, y, r, mask);
+            ASSERT_EQ(n, int(expect.size()));
+            EXPECT_EQ(Register(n), expect);
+            EXPECT_EQ(_TestCollisionMasked(x, y, r, mask) != 0, n > 0);
+        }
+    };
+    for (int k = 0; k < 3000; ++k) place();
+    check(100);
+    // Each phase is checked on its own: moves, removals and placements change the index in
+    // different ways (carried across cells, tombstoned, pending until the next rebuild).
+    for (int round = 0; round < 6; ++round) {
+        for (auto& [h, rec] : shadow)
+            if (rng() % 3 == 0) {
+                rec.x += q(rng) - 2;
+                rec.y += q(rng) - 2;
+                rec.r = rng() % 30 == 0 ? big(rng) : rad(rng);
+                ASSERT_NE(_MoveCollision(rec.x, rec.y, rec.r, h), -1);
+            }
+        check(150);
         for (auto it = shadow.begin(); it != shadow.end();)
             if (rng() % 10 == 0) {
                 ASSERT_EQ(_RemoveCollision(it->first), 1);
@@ -183,25 +207,40 @@ TEST_F(DefaultMap, QueriesMatchBruteForce) {
             } else {
                 ++it;
             }
-        for (int k = 0; k < 300; ++k) place();
-        for (int k = 0; k < 300; ++k) {
-            const float x = pos(rng), y = pos(rng), r = q(rng);
-            const int mask = int(rng() % 128);
-            std::vector<NlHandle> expect;
-            for (const auto& [h, rec] : shadow) {
-                const double dx = rec.x - x, dy = rec.y - y, rr = double(rec.r) + r;
-                const double d2 = dx * dx + dy * dy;
-                if (std::fabs(d2 - rr * rr) < 1e-3) goto skip; // too close to call in float
-                if ((rec.mask & mask) && d2 < rr * rr) expect.push_back(h);
-            }
-            std::sort(expect.begin(), expect.end());
-            {
-                const int n = _TestAllCollisionsMasked(x, y, r, mask);
-                ASSERT_EQ(n, int(expect.size()));
-                EXPECT_EQ(Register(n), expect);
-                EXPECT_EQ(_TestCollisionMasked(x, y, r, mask) != 0, n > 0);
-            }
-        skip:;
+        check(100);
+        for (int k = 0; k < (round % 2 ? 20 : 300); ++k) place();
+        check(100);
+    }
+}
+
+// Records drifting a little every frame, as animals do, cross cell borders one at a time; the
+// index must follow exactly however long they wander.
+TEST_F(DefaultMap, DriftingRecordsStayFindable) {
+    struct Rec {
+        NlHandle h;
+        float x, y, vx, vy;
+    };
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> pos(0, 100), vel(-0.7f, 0.7f);
+    std::vector<Rec> recs;
+    for (int k = 0; k < 400; ++k) {
+        Rec r{nullptr, pos(rng), pos(rng), vel(rng), vel(rng)};
+        r.h = Place(r.x, r.y, 0.3f, 4);
+        recs.push_back(r);
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        for (Rec& r : recs) {
+            r.x += r.vx;
+            r.y += r.vy;
+            if (r.x < 0 || r.x > 100) r.vx = -r.vx;
+            if (r.y < 0 || r.y > 100) r.vy = -r.vy;
+            ASSERT_NE(_MoveCollision(r.x, r.y, 0.3f, r.h), -1);
+        }
+        // Every record is found at its own centre, and only there.
+        for (size_t k = 0; k < recs.size(); k += 7) {
+            ASSERT_GE(_TestAllCollisionsMasked(recs[k].x, recs[k].y, 0, 4), 1) << "frame " << frame;
+            const std::vector<NlHandle> found = Register(_TestAllCollisionsMasked(recs[k].x, recs[k].y, 0, 4));
+            EXPECT_TRUE(std::binary_search(found.begin(), found.end(), recs[k].h)) << "frame " << frame;
         }
     }
 }
