@@ -9,6 +9,7 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/demo/motion/MotionDemo.h"
+#include "content/tools/ToolsContent.h"
 #include "content/world/WorldScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -100,7 +101,10 @@ int RunGame(const Options& options) {
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
-    runtime.Scenes().RegisterScene("Main", content::BuildWorld);
+    runtime.Scenes().RegisterScene("Main", [](Scene& scene) {
+        content::BuildWorld(scene);
+        (void)content::AddPlayerTools(scene);  // the touch service and the tools
+    });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
     if (!runtime.Scenes().HasScene(options.scene)) {

@@ -36,6 +36,10 @@ Usage: florimo [options]
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
 
+Controls: drag with the left mouse button (a finger with --touch) to use the tool;
+  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view.
+Demo: florimo --touch --script content/demos/sculpt.txt --frames 1500 --screenshot sculpt.png
+
 F11 switches full screen. Without a display, run with --headless, or set
 SDL_VIDEODRIVER=offscreen to draw off-screen (for screenshots).
 )";
