@@ -33,6 +33,7 @@ uniform sampler2D _SandTex;
 uniform sampler2D _SnowTex;
 uniform float _EdgeLevel;
 uniform float _EdgeLevel2;
+uniform float _WaterLevel;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -49,11 +50,16 @@ void main() {
     albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
 #endif
 #if defined(SNOW)
-    float snow = smoothstep(_EdgeLevel - 0.35, _EdgeLevel + 0.35, h) * smoothstep(0.35, 0.7, facet.y);
+    // Snow above a crisp line (straight across each facet), on the gentler faces only.
+    float line = max(fwidth(h) * 0.75, 1e-4);
+    float snow = smoothstep(-line, line, h - _EdgeLevel) * step(0.55, facet.y);
     albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
 #endif
-    vec3 color = albedo * Lighting(v_WorldPos, facet);
-    fragColor = vec4(ApplyFog(color, v_WorldPos), 1.0);
+    // Under water the ground is wet and the light is diffuse: the facets fade out with depth.
+    float under = clamp((_WaterLevel - h) / 1.5, 0.0, 1.0);
+    albedo *= mix(vec3(1.0), vec3(0.72, 0.80, 0.80), clamp((_WaterLevel + 0.05 - h) * 8.0, 0.0, 1.0));
+    vec3 light = mix(Lighting(v_WorldPos, facet), Lighting(v_WorldPos, vec3(0.0, 1.0, 0.0)), under * 0.8);
+    fragColor = vec4(ApplyFog(albedo * light, v_WorldPos), 1.0);
 }
 )";
 
@@ -66,23 +72,27 @@ in vec3 v_Normal;
 in vec2 v_Uv;
 void main() {
     vec3 albedo = texture(_MainTex, v_Uv).rgb;
-    albedo *= mix(0.55, 1.0, smoothstep(_WallBottom, _WallBottom + 9.0, v_WorldPos.y));
+    albedo *= mix(0.7, 1.0, smoothstep(_WallBottom, _WallBottom + 9.0, v_WorldPos.y));
     vec3 n = normalize(v_Normal);
-    vec3 color = albedo * Lighting(v_WorldPos, n);
+    // Light bounced off the ground keeps the walls in shade from going black.
+    vec3 color = albedo * (Lighting(v_WorldPos, n) + 0.22 * u_MainLightColor);
     fragColor = vec4(ApplyFog(color, v_WorldPos), 1.0);
 }
 )";
 
-// --- Water: translucent layers, each a little darker with depth, with a gentle swell and glints. ---
+// --- Water: L translucent sheets of one tint stacked under the surface, so deeper water shows
+// more sheets and looks deeper. Every sheet has the same colour at a pixel, which makes the blend
+// independent of the order the segments' sheets are drawn in (seen at a slant, one pixel can show the
+// top sheet of one segment over the lower sheets of its neighbour). The top sheet swells and glints. ---
 const char* const kWaterVertex = R"(
 uniform float _WaterLevel;
 out vec3 v_WorldPos;
-out float v_Depth;
+out float v_Top;
 void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
-    v_Depth = _WaterLevel - world.y;
+    v_Top = step(_WaterLevel - world.y, 0.01);
     float t = u_Time.x;
-    world.y += 0.05 * sin(t * 1.1 + world.x * 0.35 + world.z * 0.22) * step(v_Depth, 0.01);
+    world.y += 0.05 * sin(t * 1.1 + world.x * 0.35 + world.z * 0.22) * v_Top;
     v_WorldPos = world.xyz;
     gl_Position = u_ViewProjection * world;
 }
@@ -90,21 +100,21 @@ void main() {
 
 const char* const kWaterFragment = R"(
 uniform vec4 _Color;
-uniform vec4 _DeepColor;
+uniform float _TopAlpha;
 in vec3 v_WorldPos;
-in float v_Depth;
+in float v_Top;
 void main() {
     float t = u_Time.x;
     vec2 p = v_WorldPos.xz;
     vec3 n = normalize(vec3(0.06 * sin(p.x * 0.9 + t * 1.3) + 0.04 * sin(p.y * 1.7 - t * 0.9), 1.0,
                             0.06 * cos(p.y * 0.8 + t * 1.1) + 0.04 * cos(p.x * 1.5 + t * 0.7)));
-    float deep = clamp(v_Depth / 1.2, 0.0, 1.0);
-    vec4 base = mix(_Color, _DeepColor, deep);
+    vec3 color = _Color.rgb * (u_AmbientLight + u_MainLightColor * max(u_MainLightDirection.y, 0.0));
     vec3 view = normalize(u_CameraPosition - v_WorldPos);
     vec3 h = normalize(view + u_MainLightDirection);
-    float glint = pow(max(dot(n, h), 0.0), 90.0) * (1.0 - deep);
-    vec3 color = base.rgb * (u_AmbientLight + u_MainLightColor * max(dot(n, u_MainLightDirection), 0.0)) + u_MainLightColor * glint * 0.7;
-    fragColor = vec4(ApplyFog(color, v_WorldPos), base.a + glint * 0.3);
+    float glint = pow(max(dot(n, h), 0.0), 160.0) * v_Top;
+    color += u_MainLightColor * glint * 0.8;
+    float alpha = mix(_Color.a, _TopAlpha, v_Top);
+    fragColor = vec4(ApplyFog(color, v_WorldPos), clamp(alpha + glint * 0.5, 0.0, 1.0));
 }
 )";
 
@@ -166,8 +176,8 @@ std::shared_ptr<Material> Make(const std::string& name) {
         m->SetFloat("_WallBottom", -10);
     } else if (name == "Water") {
         m = std::make_shared<Material>(MakeShader("Water", kWaterVertex, kWaterFragment, transparent, RenderQueue::Transparent), name);
-        m->SetColor("_Color", Color(0.36f, 0.74f, 0.86f, 0.42f));
-        m->SetColor("_DeepColor", Color(0.10f, 0.36f, 0.58f, 0.30f));
+        m->SetColor("_Color", Color(0.12f, 0.50f, 0.70f, 0.36f));
+        m->SetFloat("_TopAlpha", 0.36f);
         m->SetFloat("_WaterLevel", 0);
     } else if (name == "WaterEdge") {
         m = std::make_shared<Material>(

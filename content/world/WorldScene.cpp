@@ -1,5 +1,7 @@
 #include "content/world/WorldScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "content/core/ContentDir.h"
@@ -210,6 +212,15 @@ void BuildWorld(Scene& scene) {
     ApplyControllerValues(nc);
     nc.NatureSegmentPrefab = SegmentPrefab();
     WorldMaterial("Water")->SetFloat("_WaterLevel", nc.WaterLevel);
+    // The deepest water shows the same tint whatever the number of sheets the controller will
+    // choose (by the same filter): each sheet lets a share through so that all of them let 15% through.
+    const int sheets = std::max(1, Passes(nc.HighResWater) ? nc.HighWaterLayers : nc.LowWaterLayers);
+    const float sheetAlpha = 1.0f - std::pow(0.15f, 1.0f / static_cast<float>(sheets));
+    Color tint = WorldMaterial("Water")->GetColor("_Color");
+    tint.a = sheetAlpha;
+    WorldMaterial("Water")->SetColor("_Color", tint);
+    WorldMaterial("Water")->SetFloat("_TopAlpha", sheetAlpha);
+    Shader::SetGlobalFloat("_WaterLevel", nc.WaterLevel);
     WorldMaterial("Edge")->SetFloat("_WallBottom", nc.EdgeMinY);
     nc.ViewCameras = &overview;
 }

@@ -137,13 +137,13 @@ std::shared_ptr<Texture2D> MakeTerrainTexture(TerrainTexture kind, int size) {
     std::vector<Color32> px;
     switch (kind) {
         case TerrainTexture::Grass:
-            px = GroundPixels(size, {0.30f, 0.55f, 0.20f}, {0.45f, 0.70f, 0.28f}, 0.10f, 11);
+            px = GroundPixels(size, {0.29f, 0.50f, 0.20f}, {0.42f, 0.63f, 0.27f}, 0.08f, 11);
             break;
         case TerrainTexture::Sand:
             px = GroundPixels(size, {0.84f, 0.74f, 0.52f}, {0.95f, 0.87f, 0.66f}, 0.08f, 23);
             break;
         case TerrainTexture::Snow:
-            px = GroundPixels(size, {0.86f, 0.90f, 0.96f}, {0.98f, 0.99f, 1.00f}, 0.04f, 37);
+            px = GroundPixels(size, {0.74f, 0.79f, 0.88f}, {0.84f, 0.87f, 0.93f}, 0.04f, 37);
             break;
         case TerrainTexture::Border:
             px = BorderPixels(size, 41);

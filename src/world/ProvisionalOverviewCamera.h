@@ -17,7 +17,8 @@ class ProvisionalOverviewCamera final : public engine::Component, public IViewCa
 public:
     float Yaw = 35;        // degrees around the map centre; 0 looks along +z
     float Pitch = 42;      // degrees below the horizon
-    float Distance = 0;    // from the map centre; 0: chosen to fit the whole map
+    float Distance = 0;    // from the map centre; 0: chosen to fit the whole map, walls included
+    float Fill = 0.92f;    // share of the view's width and height the fitted map may take
     float OrbitSpeed = 60; // degrees per second while an arrow key is held
 
     void Awake() override;
@@ -30,7 +31,16 @@ public:
     // Places the camera for the current angles now.
     void Apply();
 
+    // The distance from `target` along the view direction at which every corner fits inside `fill`
+    // of a view with these half-angle tangents.
+    [[nodiscard]] static float FitDistance(const engine::Quaternion& look, const engine::Vector3& target,
+                                           const engine::Bounds& box, float tanHalfWidth, float tanHalfHeight,
+                                           float fill);
+
 private:
+    [[nodiscard]] engine::Bounds MapBox() const;
+
+    float fittedAspect = 0;
     engine::Camera* cam = nullptr;
     CullableCamera* cull = nullptr;
 };

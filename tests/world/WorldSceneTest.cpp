@@ -100,7 +100,7 @@ TEST_F(WorldFixture, BorderStripsOnEdgeSegmentsOnly) {
     EXPECT_TRUE(sides(*w.GetSegement(55)).empty());
     for (const EdgeMesh& e : corner.Edges()) {
         ASSERT_TRUE(e.DisplayMesh);
-        EXPECT_EQ(e.DisplayMesh->VertexCount(), 6);  // 2 x (cells + 1)
+        EXPECT_EQ(e.DisplayMesh->VertexCount(), 2 * (w.SubSegments + 1));  // top and bottom of each cell corner
         EXPECT_GT(e.CullBounds.Size().y, 0);
     }
     // The corner's water has both borders, facing out of the map.
@@ -136,7 +136,11 @@ TEST_F(WorldFixture, MaterialsAndWaterFollowTheGround) {
     }
     // A new world has some lakes and room to build.
     EXPECT_GT(withWater, 5);
-    EXPECT_LT(withWater, 70);
+    int wet = 0, samples = 0;
+    for (float x = 0.5f; x < w.Size; x += 1)
+        for (float z = 0.5f; z < w.Size; z += 1, ++samples) wet += NatureLib::GetDepth(x, z) < w.WaterLevel ? 1 : 0;
+    EXPECT_GT(wet * 100, samples * 5);
+    EXPECT_LT(wet * 100, samples * 60);
     EXPECT_EQ(texc.GroundSand->GetFloat("_EdgeLevel"), w.WaterLevel + w.BeachOffset);
     EXPECT_EQ(texc.GroundSnowSand->GetFloat("_EdgeLevel"), w.MountainLevel);
     EXPECT_EQ(texc.GroundSnowSand->GetFloat("_EdgeLevel2"), w.WaterLevel + w.BeachOffset);
