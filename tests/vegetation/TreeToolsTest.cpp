@@ -4,6 +4,8 @@
 
 #include "TreeWorld.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/tools/CutEffect.h"
 #include "src/tools/CutTrail.h"
@@ -173,4 +175,41 @@ TEST_F(TreeTools, TheTrailIgnoresSmallMovesAndGoesWhenTheAxeStops) {
     EXPECT_TRUE(trail.Showing());
     Run(0.1f);
     EXPECT_FALSE(trail.Showing());
+}
+
+TEST_F(TreeTools, KeysAndAHeldFingerPlantAndGrowAForestThatTheAxeThins) {
+    const Vector2 p = DryPoint(7);
+    const Vector2 s = ScreenOf(p);
+    char script[512];
+    std::snprintf(script, sizeof(script),
+                  "0 key o\n"
+                  "+0.1 down 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 up 1\n"
+                  "+2.0 key x\n+0.2 drag 1 %.1f %.1f %.1f %.1f 0.4\n",
+                  s.x, s.y, s.x + 8, s.y, s.x + 8, s.y + 8, s.x - 40, s.y, s.x + 40, s.y);
+    engine::InputSystem input(*runtime, ScriptedInputSource::FromString(script, "trees"), DeviceType::Handheld);
+    const auto* source = static_cast<const ScriptedInputSource*>(input.Source());
+    ASSERT_EQ(source->BadLineCount(), 0);
+
+    const TreeBrush* oak = trees->GetBrush(TreeCategory::Oak);
+    auto oaks = [&] {
+        int n = 0, full = 0;
+        for (NatureSegment* seg : nc->SegmentControllers())
+            for (TreeObjectInstance* t : seg->Trees().Trees())
+                if (t->OriginTreeBrush == oak && !t->IsCutDown()) ++n, full += t->Growth == t->MaxGrowth;
+        return std::pair{n, full};
+    };
+    for (int frame = 0; frame < 108; ++frame) runtime->Step(Step);  // planted and grown, finger up at 1.6 s
+    EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
+    const auto [planted, grown] = oaks();
+    EXPECT_GE(planted, 4);
+    EXPECT_GE(grown, planted - 1);
+    Run(1);  // a tree left small declines once its grace is over; the axe comes at 3.6 s
+    const int standing = oaks().first;
+    EXPECT_GE(standing, grown);
+
+    for (int frame = 0; frame < 120 && !source->Finished(); ++frame) runtime->Step(Step);
+    Run(0.5f);
+    EXPECT_EQ(ToolController::Instance()->CurrentTool(), axe);
+    EXPECT_LT(oaks().first, standing);
+    EXPECT_EQ(trees->GetNumberOfTrees(), oaks().first);
 }

@@ -55,7 +55,7 @@ protected:
         scene.EndBuild();
         nc = NatureController::Instance();
         if (withTools) {
-            tools = content::CreateTools(scene);
+            tools = content::AddPlayerTools(scene);  // with the touch service
             treeTools = content::AddTreeTools(scene, tools);
             // Straight above the map, so that map points and screen positions convert both ways exactly.
             engine::GameObject& camObject = scene.CreateGameObject("TopCamera");
