@@ -10,6 +10,8 @@
 #include "content/demo/TestScene.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/TreeScene.h"
+#include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -102,8 +104,11 @@ int RunGame(const Options& options) {
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
     runtime.Scenes().RegisterScene("Main", [](Scene& scene) {
+        content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
-        (void)content::AddPlayerTools(scene);  // the touch service and the tools
+        content::BuildTrees(scene);
+        content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
+        (void)content::AddTreeTools(scene, tools);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());

@@ -37,8 +37,10 @@ Usage: florimo [options]
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
-  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view.
+  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view;
+  t tree tool, x axe; p pine, b birch, s spruce, a alder, o oak (each picks the tree tool).
 Demo: florimo --touch --script content/demos/sculpt.txt --frames 1500 --screenshot sculpt.png
+      florimo --touch --seed 5 --script content/demos/trees.txt --frames 2250 --screenshot trees.png
 
 F11 switches full screen. Without a display, run with --headless, or set
 SDL_VIDEODRIVER=offscreen to draw off-screen (for screenshots).
