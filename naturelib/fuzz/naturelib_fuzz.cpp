@@ -175,6 +175,13 @@ void CreateMap(Bytes& b) {
     c.segments = b.Int(1, 12);
     c.subSegments = b.Int(1, 4);
     c.waterLayers = b.Int(0, 5);
+    // Big maps are valid but slow under the sanitizers; keep the accepted ones small so each
+    // input stays fast (out-of-range counts are still tried: they are refused up front).
+    const int64_t cells = int64_t(c.segments) * c.subSegments;
+    if (c.segments >= 1 && c.subSegments >= 1 && cells > 64 && cells <= 1024) {
+        c.segments = 1 + c.segments % 16;
+        c.subSegments = 1 + c.subSegments % 4;
+    }
     if (mode & 1) c.size = b.Float(1, 200);
     if (mode & 2) {
         c.maxY = b.Float(-20, 30);

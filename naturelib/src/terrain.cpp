@@ -66,7 +66,6 @@ Terrain::Terrain(const NlMapConfig& config, uint32_t seed) : config_(config) {
     segMin_.assign(SegmentCount(), 0.0f);
     segMax_.assign(SegmentCount(), 0.0f);
     touchStamp_.assign(heights_.size(), 0);
-    inWork_.assign(heights_.size(), 0);
     segStamp_.assign(SegmentCount(), 0);
     GenerateRelief(seed);
     for (int s = 0; s < SegmentCount(); ++s) RecomputeSegmentBounds(s);
@@ -320,39 +319,35 @@ void Terrain::Touch(int s) {
 }
 
 void Terrain::EnforceMaxDiff(std::vector<int>& work, bool lowerHigh) {
+    // The bound is an envelope: with lowerHigh every height becomes min over samples j of
+    // (h_j + maxDiff * steps to j), otherwise the max of (h_j - maxDiff * steps). That is a
+    // shortest-path problem, so the samples are settled in height order (Dijkstra, from the
+    // lowest up or from the highest down): each one at most once, whatever the config.
+    // `work` must hold every changed sample and its neighbours.
     const float d = maxDiff_;
-    size_t head = 0;
-    for (int s : work) inWork_[s] = stamp_;
-    // Every step moves one height monotonically (down when lowerHigh, else up) by more than the
-    // tolerance, so this terminates; the cap only guards against the impossible.
-    const size_t cap = heights_.size() * 256 + work.size();
-    size_t steps = 0;
+    heap_.clear();
+    const float sign = lowerHigh ? 1.0f : -1.0f; // heap_ is a max-heap on sign * -h
+    for (int s : work) heap_.push_back({-sign * heights_[s], s});
+    std::make_heap(heap_.begin(), heap_.end());
     int nb[8];
-    while (head < work.size() && steps++ < cap) {
-        const int s = work[head++];
-        inWork_[s] = 0;
-        const int n = Neighbours(s, nb);
-        float bound = heights_[nb[0]];
-        for (int q = 1; q < n; ++q)
-            bound = lowerHigh ? std::min(bound, heights_[nb[q]]) : std::max(bound, heights_[nb[q]]);
+    while (!heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end());
+        const auto [key, s] = heap_.back();
+        heap_.pop_back();
         const float h = heights_[s];
-        const bool violates = lowerHigh ? h > bound + d + kMaxDiffTolerance
-                                        : h < bound - d - kMaxDiffTolerance;
-        if (!violates) continue;
-        Touch(s);
-        heights_[s] = lowerHigh ? bound + d : bound - d;
+        if (key != -sign * h) continue; // stale entry: s changed after it was queued
+        const int n = Neighbours(s, nb);
         for (int q = 0; q < n; ++q) {
-            if (inWork_[nb[q]] != stamp_) {
-                inWork_[nb[q]] = stamp_;
-                work.push_back(nb[q]);
-            }
-        }
-        if (head > 65536 && head * 2 > work.size()) {
-            work.erase(work.begin(), work.begin() + long(head));
-            head = 0;
+            const int t = nb[q];
+            const bool violates = lowerHigh ? heights_[t] > h + d + kMaxDiffTolerance
+                                            : heights_[t] < h - d - kMaxDiffTolerance;
+            if (!violates) continue;
+            Touch(t);
+            heights_[t] = lowerHigh ? h + d : h - d;
+            heap_.push_back({-sign * heights_[t], t});
+            std::push_heap(heap_.begin(), heap_.end());
         }
     }
-    for (size_t q = head; q < work.size(); ++q) inWork_[work[q]] = 0;
     work.clear();
 }
 
@@ -363,7 +358,6 @@ void Terrain::Raise(float x, float z, float radius, float strength, float smooth
     const float r2 = r * r;
     if (++stamp_ == 0) { // wrapped: forget every old stamp
         std::fill(touchStamp_.begin(), touchStamp_.end(), 0);
-        std::fill(inWork_.begin(), inWork_.end(), 0);
         std::fill(segStamp_.begin(), segStamp_.end(), 0);
         stamp_ = 1;
     }
@@ -425,7 +419,6 @@ void Terrain::Raise(float x, float z, float radius, float strength, float smooth
             const int n = Neighbours(s, nb);
             for (int p = 0; p < n; ++p) work_.push_back(nb[p]);
         }
-        // Duplicates are filtered by the work stamps inside.
         std::vector<int>& w = work_;
         std::sort(w.begin(), w.end());
         w.erase(std::unique(w.begin(), w.end()), w.end());

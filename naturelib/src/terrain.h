@@ -6,6 +6,7 @@
 #include "naturelib.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace naturelib {
@@ -85,7 +86,7 @@ private:
     std::vector<uint32_t> touchStamp_;
     std::vector<int> touched_;
     std::vector<float> oldHeights_;
-    std::vector<uint32_t> inWork_;
+    std::vector<std::pair<float, int>> heap_;
     std::vector<uint32_t> segStamp_;
     uint32_t stamp_ = 0;
 };
