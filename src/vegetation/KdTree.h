@@ -59,8 +59,8 @@ class KdNode {
 public:
     using Position = KdPosition<T>;
 
-    KdNode(int axis, int capacity) : axis(axis), capacity(capacity), points(static_cast<size_t>(capacity)) {}
-    virtual ~KdNode() = default;
+    KdNode(int axis, int capacity) : axis(axis), points(static_cast<size_t>(capacity)), capacity(capacity) {}
+    ~KdNode() = default;  // not virtual: a KdTree is never deleted through a node pointer
     KdNode(const KdNode&) = delete;
     KdNode& operator=(const KdNode&) = delete;
 
@@ -265,14 +265,15 @@ private:
         }
     };
 
+    // What a query reads first comes first, so that it shares one cache line.
+    std::unique_ptr<KdNode> left;
+    std::unique_ptr<KdNode> right;
+    float splitValue = 0;
     int axis;
+    std::vector<std::optional<Position>> points;
     int capacity;
     int nodeCount = 0;
     int count = 0;
-    float splitValue = 0;
-    std::vector<std::optional<Position>> points;
-    std::unique_ptr<KdNode> left;
-    std::unique_ptr<KdNode> right;
 };
 
 // The root: splits on x first.
