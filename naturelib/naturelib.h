@@ -109,7 +109,8 @@ typedef void (*NlUpdateCallback)(int32_t length, float gridMinZ, float gridMaxZ)
 
 /* Creates the current map and its initial relief from *config (copied). Returns 0 and warns when
    a map already exists, config is null or a count/size is out of range; non-finite or inverted
-   floats are replaced by safe values with a warning. Does not touch collision records. */
+   floats are replaced by safe values with a warning (heights are bounded to +-1e7). The new map
+   starts with no collision records. Refused inside a library callback. */
 NATURELIB_API int32_t _CreateMap(const NlMapConfig* config);
 /* Releases the current map and all its collision records (their handles become unknown).
    Returns 0 when there is no map or when called from inside a library callback. */
@@ -131,7 +132,8 @@ NATURELIB_API void SetDebugLogCallback(NlDebugLogCallback logCB, NlDebugLogCallb
    disables it. */
 NATURELIB_API void SetCallbacks(NlUpdateCallback updateCB);
 /* Non-zero makes ray casts and swept-circle tests report what they tested through the debug
-   line and ray callbacks (1 s, ray blue, hit normal red). Extension, default off. */
+   line and ray callbacks (1 s; rays blue, hit normals red, swept circles cyan at height 0).
+   Extension, default off. */
 NATURELIB_API void _SetDebugDraw(int32_t enabled);
 
 /* --- Sculpting --- */
