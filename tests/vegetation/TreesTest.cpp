@@ -9,6 +9,8 @@
 #include "src/vegetation/TreeCombiner.h"
 #include "src/world/CollisionRefObject.h"
 #include "src/world/TextureController.h"
+#include "engine/render/Camera.h"
+#include "src/cameras/CullableCamera.h"
 
 using namespace florimo;
 using namespace engine;
@@ -310,6 +312,53 @@ TEST_F(TreeWorld, TheOverviewDrawsOneTreeAndOneShadowMeshPerWoodedSegment) {
     EXPECT_GE(treeDraws, static_cast<size_t>(wooded) * 3 / 4);  // the whole map is in view, bar the odd edge
     std::printf("[ figure ] %d trees on %d segments: %zu tree draws, %zu shadow draws, %zu draws in all\n",
                 trees->GetNumberOfTrees(), wooded, treeDraws, shadowDraws, null->LastFrame().draws.size());
+}
+
+TEST_F(TreeWorld, InTheZoomViewANearTreeFadesAndAVeryNearOneDisappears) {
+    Build(0, true);
+    TreeObjectInstance* tree = Plant(DryPoint(8));
+    ASSERT_NE(tree, nullptr);
+    tree->GrowTo(tree->MaxGrowth);
+    NatureSegment& segment = *tree->Segment;
+    segment.FrezzTrees();  // culling bounds for the tree
+    const Bounds bounds = tree->CullingBounds;
+
+    // A zoom-view camera beside the tree, looking at it, 2 units (then 1) from its box.
+    GameObject& camObject = runtime->ActiveScene().CreateGameObject("ZoomCamera");
+    auto& cam = camObject.AddComponent<Camera>();
+    auto& cull = camObject.AddComponent<CullableCamera>();
+    auto placeAt = [&](float gap) {
+        const Vector3 at(bounds.Max().x + gap, bounds.center.y, bounds.center.z);
+        camObject.transform().SetPositionAndRotation(at, Quat::LookRotation(Vec::Left));
+        cull.Refresh();
+    };
+    placeAt(2);
+    nc->ViewMode = NatureViewMode::ZoomView;
+    nc->CullingCamera = &cull;
+    const auto* fadeMaterial = TextureController::Instance()->FadeTreeMaterial.get();
+    const auto* treeMaterial = TextureController::Instance()->TreeMaterial.get();
+    auto drawsBy = [&](const Material* m) {
+        int n = 0;
+        for (const DrawRecord* d : null->DrawsBy(&cam)) n += d->material == m;
+        return n;
+    };
+
+    Run(1.5f);
+    EXPECT_NEAR(tree->Fade, 0.8f, 0.01f);  // squared distance 4: towards 0.8
+    EXPECT_EQ(drawsBy(fadeMaterial), 1);
+    EXPECT_EQ(drawsBy(treeMaterial), 0);
+    const auto faded = [&] {
+        for (const DrawRecord* d : null->DrawsBy(&cam))
+            if (d->material == fadeMaterial) return d->GetFloat("_Fade");
+        return -1.0f;
+    }();
+    EXPECT_NEAR(faded, tree->Fade, 1e-4f);
+
+    placeAt(1);
+    Run(2);
+    EXPECT_EQ(tree->Fade, 0);  // squared distance 1: faded out and not drawn
+    EXPECT_EQ(drawsBy(fadeMaterial) + drawsBy(treeMaterial), 0);
+    EXPECT_FALSE(null->DrawsWith(segment.ShadowMaterial.get()).empty());  // its shadow still is drawn
 }
 
 TEST(TreeCombinerTest, CombiningNoTreesLeavesNoMeshes) {
