@@ -11,8 +11,10 @@ using namespace engine;
 
 namespace {
 
-// --- Ground: grass, blended by height into sand below "_EdgeLevel2" / "_EdgeLevel" and snow above
-// "_EdgeLevel". Faceted light (one normal per triangle) for the low-poly look. ---
+// --- Ground: grass, blended by height into sand below the beach line and snow above "_EdgeLevel".
+// One program for the four ground materials ("_Sand" and "_Snow" switch the blends; the beach line
+// is "_EdgeLevel2" when both are on, else "_EdgeLevel"), so start-up compiles it once. Faceted
+// light (one normal per triangle) for the low-poly look. ---
 const char* const kGroundVertex = R"(
 uniform vec4 _MainTex_ST;
 out vec3 v_WorldPos;
@@ -34,6 +36,8 @@ uniform sampler2D _SnowTex;
 uniform float _EdgeLevel;
 uniform float _EdgeLevel2;
 uniform float _WaterLevel;
+uniform float _Sand;
+uniform float _Snow;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
@@ -44,17 +48,17 @@ void main() {
     vec3 albedo = texture(_MainTex, v_Uv).rgb;
     // Lowland grass is lusher, hillsides drier.
     albedo *= mix(vec3(0.92, 1.0, 0.9), vec3(1.06, 1.02, 0.92), clamp(h * 0.15, 0.0, 1.0));
-#if defined(SAND)
-    float sandLine = SAND_LEVEL;
-    float sand = 1.0 - smoothstep(sandLine - 0.2, sandLine + 0.2, h);
-    albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
-#endif
-#if defined(SNOW)
+    if (_Sand > 0.5) {
+        float sandLine = _Snow > 0.5 ? _EdgeLevel2 : _EdgeLevel;
+        float sand = 1.0 - smoothstep(sandLine - 0.2, sandLine + 0.2, h);
+        albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
+    }
+    if (_Snow > 0.5) {
     // Snow above a crisp line (straight across each facet), on the gentler faces only.
     float line = max(fwidth(h) * 0.75, 1e-4);
     float snow = smoothstep(-line, line, h - _EdgeLevel) * step(0.55, facet.y);
     albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
-#endif
+    }
     // Under water the ground is wet and the light is diffuse: the facets fade out with depth.
     float under = clamp((_WaterLevel - h) / 1.5, 0.0, 1.0);
     albedo *= mix(vec3(1.0), vec3(0.72, 0.80, 0.80), clamp((_WaterLevel + 0.05 - h) * 8.0, 0.0, 1.0));
@@ -159,18 +163,11 @@ std::shared_ptr<Material> Make(const std::string& name) {
     transparent.depthWrite = false;
     transparent.cull = CullMode::Off;
     std::shared_ptr<Material> m;
-    if (name == "Ground") {
-        m = std::make_shared<Material>(MakeShader("Ground", kGroundVertex, kGroundFragment), name);
-    } else if (name == "GroundSand") {
-        m = std::make_shared<Material>(
-            MakeShader("GroundSand", kGroundVertex, std::string("#define SAND\n#define SAND_LEVEL _EdgeLevel\n") + kGroundFragment), name);
-    } else if (name == "GroundSnow") {
-        m = std::make_shared<Material>(MakeShader("GroundSnow", kGroundVertex, std::string("#define SNOW\n") + kGroundFragment), name);
-    } else if (name == "GroundSnowSand") {
-        m = std::make_shared<Material>(
-            MakeShader("GroundSnowSand", kGroundVertex,
-                       std::string("#define SAND\n#define SNOW\n#define SAND_LEVEL _EdgeLevel2\n") + kGroundFragment),
-            name);
+    if (name == "Ground" || name == "GroundSand" || name == "GroundSnow" || name == "GroundSnowSand") {
+        static const std::shared_ptr<Shader> ground = MakeShader("Ground", kGroundVertex, kGroundFragment);
+        m = std::make_shared<Material>(ground, name);
+        m->SetFloat("_Sand", name == "GroundSand" || name == "GroundSnowSand" ? 1.0f : 0.0f);
+        m->SetFloat("_Snow", name == "GroundSnow" || name == "GroundSnowSand" ? 1.0f : 0.0f);
     } else if (name == "Edge") {
         m = std::make_shared<Material>(MakeShader("Wall", kGroundVertex, kWallFragment), name);
         m->SetFloat("_WallBottom", -10);

@@ -206,6 +206,7 @@ void BuildWorld(Scene& scene) {
     // The relief follows the run's seed: the same --seed gives the same map.
     NatureLib::SetSeed(Random::Seed());
     GameObject& world = scene.CreateGameObject("World");
+    world.AddComponent<TerrainTextureStreamer>();
     auto& texc = world.AddComponent<TextureController>();
     ApplyTextureValues(texc);
     auto& nc = world.AddComponent<NatureController>();

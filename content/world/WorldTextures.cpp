@@ -1,11 +1,16 @@
 #include "content/world/WorldTextures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
 
 namespace florimo::content {
 using namespace engine;
@@ -46,49 +51,105 @@ private:
     std::vector<float> lattice;
 };
 
-inline uint8_t ToByte(float v) {
-    v = v < 0 ? 0 : (v > 1 ? 1 : v);
-    return static_cast<uint8_t>(v * 255.0f + 0.5f);
-}
-
 struct Rgb {
     float r, g, b;
 };
 inline Rgb Mix(const Rgb& a, const Rgb& b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-// Ground textures: a base colour with soft blotches and fine grain. The noise is evaluated on a
-// coarse grid and the grain is a per-pixel hash, so a 2048 texture takes a few milliseconds.
+inline uint8_t Byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+inline int Fixed(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+// Signed grain in [-128, 127] from a cheap per-pixel hash.
+inline int Grain(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h >> 24) - 128;
+}
+
+// A slowly varying field (noise in texture units) sampled on a coarse grid that wraps, and read
+// back row by row with bilinear interpolation: the noise costs a few lookups per grid point, not
+// per pixel.
+class CoarseField {
+public:
+    template <class F>
+    CoarseField(int size, int step, F&& field) : size(size), step(std::max(1, std::min(step, size))), n(size / this->step) {
+        grid.resize(static_cast<size_t>(n) * n);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                grid[static_cast<size_t>(j) * n + i] = field(static_cast<float>(i * this->step) / size, static_cast<float>(j * this->step) / size);
+    }
+    // The field along row y into out[0 .. size).
+    void Row(int y, float* out) const {
+        const int j0 = y / step, j1 = (j0 + 1) % n;
+        const float fy = static_cast<float>(y % step) / step;
+        const float inv = 1.0f / step;
+        for (int i = 0; i < n; ++i) {
+            const int i1 = (i + 1) % n;
+            const float a = Lerp(At(i, j0), At(i, j1), fy), b = Lerp(At(i1, j0), At(i1, j1), fy);
+            float* o = out + i * step;
+            for (int k = 0; k < step; ++k) o[k] = a + (b - a) * (static_cast<float>(k) * inv);
+        }
+    }
+
+private:
+    [[nodiscard]] float At(int i, int j) const { return grid[static_cast<size_t>(j) * n + i]; }
+    static float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+    int size, step, n;
+    std::vector<float> grid;
+};
+
+// Runs rows(y0, y1) over bands of rows on a few threads; every row is computed the same way
+// whichever thread takes it, so the pixels do not depend on the machine.
+template <class F>
+void ForRows(int size, F&& rows) {
+    const int threads = size < 256 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads == 1) {
+        rows(0, size);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const int band = (size + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) pool.emplace_back([&, t] { rows(std::min(size, t * band), std::min(size, (t + 1) * band)); });
+    rows(0, std::min(size, band));
+    for (auto& th : pool) th.join();
+}
+
+// Ground textures: a base colour with soft blotches and fine grain.
 std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, uint32_t seed) {
     std::vector<Color32> px(static_cast<size_t>(size) * size);
     const TileNoise blotch(8, seed), detail(32, seed + 7);
-    // Blotches vary slowly: sample them on a 1/8 grid and interpolate along each row.
-    const int step = 8;
-    const int coarse = size / step + 2;
-    std::vector<float> row(static_cast<size_t>(coarse));
-    const float toBlotch = 8.0f / static_cast<float>(size), toDetail = 32.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
-        for (int i = 0; i < coarse; ++i) {
-            const float x = static_cast<float>(i * step);
-            row[static_cast<size_t>(i)] = 0.65f * blotch.At(x * toBlotch, y * toBlotch) +
-                                          0.35f * detail.At(x * toDetail, y * toDetail);
+    const CoarseField field(size, size / 128, [&](float u, float v) {
+        return 0.65f * blotch.At(u * 8, v * 8) + 0.35f * detail.At(u * 32, v * 32);
+    });
+    // Colours in 1/255 units, blended by t in 1/256 steps; the grain in 1/255 units.
+    const int dr = Fixed(dark.r), dg = Fixed(dark.g), db = Fixed(dark.b);
+    const int kr = Fixed(light.r) - dr, kg = Fixed(light.g) - dg, kb = Fixed(light.b) - db;
+    const int grainScale = static_cast<int>(grain * 256.0f);
+    ForRows(size, [&](int y0, int y1) {
+        std::vector<float> row(static_cast<size_t>(size));
+        for (int y = y0; y < y1; ++y) {
+            field.Row(y, row.data());
+            Color32* out = &px[static_cast<size_t>(y) * size];
+            const float* f = row.data();
+            for (int x = 0; x < size; ++x) {
+                const int t = std::clamp(static_cast<int>(f[x] * 256.0f), 0, 256);
+                const int g = (Grain(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 13) * grainScale) >> 8;
+                out[x].r = Byte(dr + ((kr * t) >> 8) + g);
+                out[x].g = Byte(dg + ((kg * t) >> 8) + g);
+                out[x].b = Byte(db + ((kb * t) >> 8) + ((g * 13) >> 4));
+                out[x].a = 255;
+            }
         }
-        Color32* out = &px[static_cast<size_t>(y) * size];
-        for (int x = 0; x < size; ++x) {
-            const int i = x / step;
-            const float f = static_cast<float>(x % step) / step;
-            const float t = row[static_cast<size_t>(i)] + (row[static_cast<size_t>(i + 1)] - row[static_cast<size_t>(i)]) * f;
-            const float g = (Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 13) - 0.5f) * grain;
-            const Rgb c = Mix(dark, light, t);
-            out[x] = {ToByte(c.r + g), ToByte(c.g + g), ToByte(c.b + g * 0.8f), 255};
-        }
-    }
+    });
     return px;
 }
 
-// Border walls: soil in layers by height (texture v), wavy along u, darker towards the bottom.
+// Border walls: soil in layers by height (texture v), wavy along u, with pale pebbles.
 std::vector<Color32> BorderPixels(int size, uint32_t seed) {
     static constexpr std::array<Rgb, 6> strata = {{
-        {0.33f, 0.30f, 0.30f},  // bedrock
+        {0.36f, 0.31f, 0.28f},  // bedrock
         {0.45f, 0.36f, 0.28f},
         {0.58f, 0.45f, 0.32f},
         {0.50f, 0.38f, 0.26f},
@@ -99,24 +160,29 @@ std::vector<Color32> BorderPixels(int size, uint32_t seed) {
     const TileNoise wave(8, seed), pebbles(64, seed + 3);
     std::vector<float> waveRow(static_cast<size_t>(size));
     for (int x = 0; x < size; ++x) waveRow[static_cast<size_t>(x)] = wave.At(x * 8.0f / size, 0.5f) - 0.5f;
+    const CoarseField pebbleField(size, size / 512, [&](float u, float v) { return pebbles.At(u * 64, v * 64); });
+    const Rgb seam{0.25f, 0.2f, 0.16f}, stone{0.72f, 0.68f, 0.62f};
     const float bands = 5.0f;  // bands over the lower half: the walls use v up to about 0.4
-    for (int y = 0; y < size; ++y) {
-        const float v = static_cast<float>(y) / static_cast<float>(size);
-        Color32* out = &px[static_cast<size_t>(y) * size];
-        for (int x = 0; x < size; ++x) {
-            const float w = waveRow[static_cast<size_t>(x)] * 0.08f;
-            float s = (v * 2.0f + w) * bands;
-            s = s - std::floor(s / strata.size()) * strata.size();
-            const int band = static_cast<int>(s) % static_cast<int>(strata.size());
-            const float edge = s - std::floor(s);
-            Rgb c = strata[static_cast<size_t>(band)];
-            if (edge < 0.06f) c = Mix(c, {0.25f, 0.2f, 0.16f}, 0.35f);  // thin dark seam between layers
-            const float p = pebbles.At(x * 64.0f / size, y * 64.0f / size);
-            if (p > 0.82f) c = Mix(c, {0.72f, 0.68f, 0.62f}, (p - 0.82f) * 3.0f);
-            const float g = (Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 5) - 0.5f) * 0.06f;
-            out[x] = {ToByte(c.r + g), ToByte(c.g + g), ToByte(c.b + g), 255};
+    const int layers = static_cast<int>(strata.size());
+    ForRows(size, [&](int y0, int y1) {
+        std::vector<float> row(static_cast<size_t>(size));
+        for (int y = y0; y < y1; ++y) {
+            pebbleField.Row(y, row.data());
+            const float v = static_cast<float>(y) / static_cast<float>(size);
+            Color32* out = &px[static_cast<size_t>(y) * size];
+            for (int x = 0; x < size; ++x) {
+                float s = (v * 2.0f + waveRow[static_cast<size_t>(x)] * 0.08f) * bands;
+                s -= std::floor(s / layers) * layers;
+                const int band = std::min(static_cast<int>(s), layers - 1);
+                Rgb c = strata[static_cast<size_t>(band)];
+                if (s - static_cast<float>(band) < 0.06f) c = Mix(c, seam, 0.35f);  // thin dark seam between layers
+                const float p = row[static_cast<size_t>(x)];
+                if (p > 0.82f) c = Mix(c, stone, (p - 0.82f) * 3.0f);
+                const int g = (Grain(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 5) * 15) >> 8;
+                out[x] = {Byte(Fixed(c.r) + g), Byte(Fixed(c.g) + g), Byte(Fixed(c.b) + g), 255};
+            }
         }
-    }
+    });
     return px;
 }
 
@@ -130,30 +196,84 @@ const char* BaseName(TerrainTexture kind) {
     return "";
 }
 
+std::vector<Color32> TerrainPixels(TerrainTexture kind, int size) {
+    switch (kind) {
+        case TerrainTexture::Grass: return GroundPixels(size, {0.29f, 0.50f, 0.20f}, {0.42f, 0.63f, 0.27f}, 0.08f, 11);
+        case TerrainTexture::Sand: return GroundPixels(size, {0.84f, 0.74f, 0.52f}, {0.95f, 0.87f, 0.66f}, 0.08f, 23);
+        case TerrainTexture::Snow: return GroundPixels(size, {0.74f, 0.79f, 0.88f}, {0.84f, 0.87f, 0.93f}, 0.04f, 37);
+        case TerrainTexture::Border: return BorderPixels(size, 41);
+    }
+    return {};
+}
+
+// Roughly the average colour of each kind: what a texture shows until its pixels arrive.
+Color32 MeanColour(TerrainTexture kind) {
+    switch (kind) {
+        case TerrainTexture::Grass: return {91, 145, 60, 255};
+        case TerrainTexture::Sand: return {228, 206, 150, 255};
+        case TerrainTexture::Snow: return {201, 212, 232, 255};
+        case TerrainTexture::Border: return {127, 99, 74, 255};
+    }
+    return {128, 128, 128, 255};
+}
+
+std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int pixels) {
+    auto tex = std::make_shared<Texture2D>(pixels, pixels, TextureFormat::RGB24, true);
+    tex->name = std::string(BaseName(kind)) + "_" + std::to_string(size);
+    tex->wrapMode = TextureWrapMode::Repeat;
+    tex->filterMode = FilterMode::Trilinear;
+    return tex;
+}
+
+// Textures whose pixels are made on worker threads; a TerrainTextureStreamer installs the finished
+// ones on the main thread, one a frame, and the renderer uploads them before their next draw.
+class TextureStream {
+public:
+    static std::shared_ptr<Texture2D> Start(TerrainTexture kind, int size) {
+        auto tex = NewTexture(kind, size, 1);
+        tex->SetPixel32(0, 0, MeanColour(kind));
+        tex->Apply();
+        Jobs().push_back({tex, size, std::async(std::launch::async, [kind, size] { return TerrainPixels(kind, size); })});
+        return tex;
+    }
+
+    // Installs one finished job (its upload costs the next frame some time), or, when `wait`, all
+    // of them once they are done.
+    static void Install(bool wait) {
+        auto& jobs = Jobs();
+        int installed = 0;
+        std::erase_if(jobs, [wait, &installed](Job& job) {
+            if (!wait && (installed > 0 || job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+                return false;
+            ++installed;
+            std::vector<Color32> px = job.pixels.get();
+            if (auto tex = job.target.lock()) {
+                tex->Reinitialize(job.size, job.size);
+                tex->SetPixels32(px);
+                tex->Apply();
+            }
+            return true;
+        });
+    }
+
+private:
+    struct Job {
+        std::weak_ptr<Texture2D> target;
+        int size;
+        std::future<std::vector<Color32>> pixels;
+    };
+    static std::vector<Job>& Jobs() {
+        static std::vector<Job> jobs;
+        return jobs;
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<Texture2D> MakeTerrainTexture(TerrainTexture kind, int size) {
     size = size < 16 ? 16 : size;
-    std::vector<Color32> px;
-    switch (kind) {
-        case TerrainTexture::Grass:
-            px = GroundPixels(size, {0.29f, 0.50f, 0.20f}, {0.42f, 0.63f, 0.27f}, 0.08f, 11);
-            break;
-        case TerrainTexture::Sand:
-            px = GroundPixels(size, {0.84f, 0.74f, 0.52f}, {0.95f, 0.87f, 0.66f}, 0.08f, 23);
-            break;
-        case TerrainTexture::Snow:
-            px = GroundPixels(size, {0.74f, 0.79f, 0.88f}, {0.84f, 0.87f, 0.93f}, 0.04f, 37);
-            break;
-        case TerrainTexture::Border:
-            px = BorderPixels(size, 41);
-            break;
-    }
-    auto tex = std::make_shared<Texture2D>(size, size, TextureFormat::RGB24, true);
-    tex->name = std::string(BaseName(kind)) + "_" + std::to_string(size);
-    tex->wrapMode = TextureWrapMode::Repeat;
-    tex->filterMode = FilterMode::Trilinear;
-    tex->SetPixels32(px);
+    auto tex = NewTexture(kind, size, size);
+    tex->SetPixels32(TerrainPixels(kind, size));
     tex->Apply();
     return tex;
 }
@@ -162,9 +282,16 @@ void RegisterWorldTextures() {
     for (TerrainTexture kind : {TerrainTexture::Grass, TerrainTexture::Sand, TerrainTexture::Snow, TerrainTexture::Border}) {
         for (int size : {1024, 2048}) {
             Resources::RegisterFactory<Texture2D>("Textures/Nature/" + std::string(BaseName(kind)) + "_" + std::to_string(size),
-                                                  [kind, size] { return MakeTerrainTexture(kind, size); });
+                                                  [kind, size]() -> std::shared_ptr<Texture2D> {
+                                                      if (!Runtime::Exists()) return MakeTerrainTexture(kind, size);
+                                                      return TextureStream::Start(kind, size);
+                                                  });
         }
     }
 }
+
+void FinishTerrainTextures() { TextureStream::Install(true); }
+
+void TerrainTextureStreamer::LateUpdate() { TextureStream::Install(false); }
 
 }  // namespace florimo::content

@@ -1,10 +1,14 @@
 #pragma once
 // The terrain textures, made by code: grass, sand, snow and the layered soil of the border walls.
 // Registered lazily under "Textures/Nature/<name>_<size>" for sizes 1024 and 2048, so only the
-// resolution the device asks for is ever made.
+// resolution the device asks for is ever made. While a Runtime runs, a load returns at once with a
+// one-pixel texture of the average colour and the pixels are made on a worker thread; a
+// TerrainTextureStreamer in the scene installs them when they are ready, one a frame (start-up does
+// not wait for them).
 #include <memory>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/render/Texture2D.h"
 
 namespace florimo::content {
@@ -16,5 +20,14 @@ enum class TerrainTexture { Grass, Sand, Snow, Border };
 
 // Registers the factories ("Textures/Nature/grassTexture01_1024", ...). Safe to call again.
 void RegisterWorldTextures();
+
+// Waits for the textures still being made and installs them now (tests, screenshots of frame one).
+void FinishTerrainTextures();
+
+// Installs one finished texture per frame (in LateUpdate, before drawing). The world scene has one.
+class TerrainTextureStreamer final : public engine::Component {
+public:
+    void LateUpdate() override;
+};
 
 }  // namespace florimo::content

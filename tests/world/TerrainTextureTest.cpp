@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "content/world/WorldTextures.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace florimo::content;
 
@@ -35,4 +40,37 @@ TEST(TerrainTextureTest, RegisteredLazilyUnderTheResourcePaths) {
     ASSERT_TRUE(grass);
     EXPECT_EQ(grass->Width(), 1024);
     EXPECT_EQ(grass, engine::Resources::Load<engine::Texture2D>("Textures/Nature/grassTexture01_1024"));
+}
+
+TEST(TerrainTextureTest, WhileTheGameRunsPixelsArriveAfterTheLoad) {
+    RegisterWorldTextures();
+    engine::Runtime runtime;
+    runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
+    // A path nobody loaded before in this process: the factory runs now.
+    engine::Resources::Remove("Textures/Nature/sandTexture01_1024");
+    RegisterWorldTextures();
+    const auto sand = engine::Resources::Load<engine::Texture2D>("Textures/Nature/sandTexture01_1024");
+    ASSERT_TRUE(sand);
+    EXPECT_EQ(sand->Width(), 1);  // the average colour until the worker is done
+    const auto average = sand->GetPixel32(0, 0);
+    EXPECT_GT(average.r, average.b);
+    // Frames install the pixels once they are ready.
+    for (int i = 0; i < 1000 && sand->Width() == 1; ++i) {
+        runtime.Step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sand->Width(), 1024);
+    const auto made = MakeTerrainTexture(TerrainTexture::Sand, 1024);
+    EXPECT_EQ(sand->GetPixels32(), made->GetPixels32());
+}
+
+TEST(TerrainTextureTest, FinishingInstallsEveryPendingTextureAtOnce) {
+    engine::Runtime runtime;
+    for (const char* path : {"Textures/Nature/grassTexture01_2048", "Textures/Nature/borderTexture01_1024"}) engine::Resources::Remove(path);
+    RegisterWorldTextures();
+    const auto grass = engine::Resources::Load<engine::Texture2D>("Textures/Nature/grassTexture01_2048");
+    const auto border = engine::Resources::Load<engine::Texture2D>("Textures/Nature/borderTexture01_1024");
+    FinishTerrainTextures();
+    EXPECT_EQ(grass->Width(), 2048);
+    EXPECT_EQ(border->Width(), 1024);
 }

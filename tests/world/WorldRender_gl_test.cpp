@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/world/WorldScene.h"
+#include "content/world/WorldTextures.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -56,7 +57,9 @@ TEST(WorldRenderGlTest, DefaultWorldShowsWaterGroundAndWalls) {
     scene.BeginBuild();
     content::BuildWorld(scene);
     scene.EndBuild();
-    runtime.RunFrames(3);
+    runtime.RunFrames(2);
+    content::FinishTerrainTextures();  // what the player sees a moment later
+    runtime.RunFrames(1);
 
     const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
     ASSERT_TRUE(shot);
