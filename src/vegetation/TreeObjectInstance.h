@@ -17,7 +17,8 @@ namespace florimo {
 class TreeObjectInstance;
 struct TreeBrush;
 
-// A bird that perches on trees; told when its tree goes away.
+// A bird that perches on trees; told when its tree goes away. Trees keep plain pointers to their birds,
+// so a bird unsubscribes from its tree before it is destroyed.
 class ITreeBird {
 public:
     virtual ~ITreeBird() = default;
