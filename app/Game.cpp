@@ -30,6 +30,7 @@
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/null/NullBackend.h"
 #include "src/device/DeviceFacts.h"
+#include "src/device/DiagnosticsGui.h"
 
 namespace florimo::app {
 using namespace engine;
@@ -98,6 +99,8 @@ int RunGame(const Options& options) {
     if (!backend) return 1;
     if (window) window->AttachTo(runtime);
     RenderSystem renderer(runtime, std::move(backend));
+    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
+    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
     std::unique_ptr<InputSource> inputSource;
     if (!OpenInput(options, window.get(), inputSource)) return 2;
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);

@@ -35,6 +35,7 @@ Usage: florimo [options]
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
+  --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
   1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view;
@@ -106,6 +107,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a file")) o.screenshot = *v;
         } else if (a == "--scene") {
             if (auto* v = value("a scene name")) o.scene = *v;
+        } else if (a == "--diagnostics") {
+            o.diagnostics = true;
         } else if (a == "--device-profile") {
             if (auto* v = value("a profile")) {
                 if (*v == "low" || *v == "mid" || *v == "high")

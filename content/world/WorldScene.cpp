@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
+#include "src/device/Diagnostics.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
@@ -189,6 +190,7 @@ void BuildWorld(Scene& scene) {
     light.intensity = Value(sun, "Intensity", 1.0f);
     light.shadows = LightShadows::Soft;
     light.shadowStrength = 0.55f;
+    sunObject.AddComponent<ShadowFilter>().ShadowDeviceLockFilter = LoadFilter("ShadowFilter");
     RenderSettings::ambientLight = Color(Vec3Value(sun, "Ambient", {0.46f, 0.5f, 0.58f}), 1);
 
     const json& c = Section("Camera");
@@ -202,6 +204,13 @@ void BuildWorld(Scene& scene) {
     overview.Yaw = Value(c, "Yaw", overview.Yaw);
     overview.Pitch = Value(c, "Pitch", overview.Pitch);
     overview.Distance = Value(c, "Distance", overview.Distance);
+
+    // Frame rate and the diagnostic overlays (drawn only while the interface shows them).
+    const json& d = Section("Diagnostics");
+    GameObject& diagnostics = scene.CreateGameObject("Diagnostics");
+    diagnostics.AddComponent<FrameRate>();
+    diagnostics.AddComponent<FPSCounter>();
+    diagnostics.AddComponent<Version>().build = Value<std::string>(d, "Build", "dev");
 
     // The relief follows the run's seed: the same --seed gives the same map.
     NatureLib::SetSeed(Random::Seed());

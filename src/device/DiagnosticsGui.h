@@ -2,10 +2,19 @@
 // The diagnostic overlays' drawing pass: components register a callback; once per frame, inside
 // the immediate-mode interface frame (Dear ImGui), DrawAll calls them and they draw text with Text.
 // Without an interface context nothing is drawn and Text does nothing.
+//
+// DiagnosticsGui::Host opens that frame: it owns the Dear ImGui context with its SDL2 and OpenGL 3
+// backends and draws over every finished frame as a render overlay, while the overlays are shown.
+// They start hidden (a child's screen carries no numbers); F3 shows and hides them.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
+
+namespace engine {
+class RenderSystem;
+}
 
 namespace florimo {
 
@@ -17,6 +26,27 @@ public:
     static void DrawAll();
     // Text at pixel (x, y) from the top-left of the screen; right-aligned texts end at x.
     static void Text(float x, float y, const std::string& text, const engine::Color& color, bool alignRight);
+
+    class Host {
+    public:
+        // Null when the interface cannot run here: no current SDL window with a desktop OpenGL
+        // context (OpenGL ES and headless runs draw no overlays).
+        [[nodiscard]] static std::unique_ptr<Host> Open(engine::RenderSystem& renderer, bool shown);
+        ~Host();
+        Host(const Host&) = delete;
+        Host& operator=(const Host&) = delete;
+
+        [[nodiscard]] bool Shown() const { return shown; }
+        void SetShown(bool value) { shown = value; }
+
+    private:
+        explicit Host(engine::RenderSystem& renderer, bool shown);
+        void Frame();
+
+        engine::RenderSystem& renderer;
+        int overlay = 0;
+        bool shown = false;
+    };
 };
 
 }  // namespace florimo
