@@ -80,7 +80,7 @@ public:
     Camera* cam = nullptr;
 };
 
-// The spec's defaults of the raise tool, whatever the content tunes.
+// The raise tool's built-in defaults, whatever the content tunes.
 inline void UseDefaults(RaiseTool& t) {
     t.Radiance = 1;
     t.Strength = 1;
