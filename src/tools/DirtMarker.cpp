@@ -1,7 +1,6 @@
 #include "src/tools/DirtMarker.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/fx/ParticleSystem.h"
 #include "src/world/NatureLib.h"
 
 namespace florimo {
@@ -20,23 +19,9 @@ void DirtMarker::MarkAtPos(const Vector3& pos) {
     turnOnFalg = true;
 }
 
-void DirtMarker::LateUpdate() {
-    if (turnOnFalg) {
-        SetEmission(true);
-        turnOffFalg = true;
-        turnOnFalg = false;
-    } else if (turnOffFalg) {
-        SetEmission(false);
-        turnOffFalg = false;
-    }
-}
-
 void DirtMarker::SetEmission(bool on) {
-    for (ParticleSystem* ps : {p1.Get(), p2.Get()}) {
-        if (!ps) continue;
-        ps->emission.enabled = on;
-        if (on && !ps->IsPlaying()) ps->Play(false);
-    }
+    SetMarkerEmission(p1.Get(), on, true);
+    SetMarkerEmission(p2.Get(), on, true);
 }
 
 }  // namespace florimo

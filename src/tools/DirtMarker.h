@@ -1,20 +1,13 @@
 #pragma once
-// The spray of earth that follows the raise and dig tools on land.
-//
-// A tool marks it every frame it sculpts (MarkAtPos); after all per-frame updates the marker switches
-// its two particle systems' emission on while it was marked this frame and off the frame after the
-// last mark, so it sprays exactly while the ground is being shaped. One live instance.
+// The spray of earth that follows the raise and dig tools on land. A tool marks it every frame it
+// sculpts (MarkAtPos); it sprays while marked (see ParticleMarker).
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "src/foundation/SingleBehaviour.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "src/tools/ParticleMarker.h"
 
 namespace florimo {
 
-class DirtMarker final : public SingleBehaviour<DirtMarker> {
+class DirtMarker final : public ParticleMarker<DirtMarker> {
 public:
     // The two particle systems (scene values): the spray and the crumbs.
     engine::Ref<engine::ParticleSystem> p1;
@@ -25,17 +18,13 @@ public:
     void MarkAtPos(const engine::Vector3& pos);
 
     [[nodiscard]] const engine::Vector3& Normal() const { return normal; }
-    [[nodiscard]] bool Emitting() const { return turnOffFalg; }
 
     void Awake() override;
-    void LateUpdate() override;
 
 private:
-    void SetEmission(bool on);
+    void SetEmission(bool on) override;
 
     engine::Vector3 normal{0, 1, 0};
-    bool turnOffFalg = false;
-    bool turnOnFalg = false;
     engine::Transform* trans = nullptr;
 };
 

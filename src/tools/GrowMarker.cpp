@@ -17,20 +17,8 @@ void GrowMarker::MarkAtPos(const engine::Vector3& position) {
     turnOnFalg = true;
 }
 
-void GrowMarker::LateUpdate() {
-    if (turnOnFalg) {
-        SetEmission(true);
-        turnOffFalg = true;
-        turnOnFalg = false;
-    } else if (turnOffFalg) {
-        SetEmission(false);
-        turnOffFalg = false;
-    }
-}
-
 void GrowMarker::SetEmission(bool on) {
-    for (auto& p : parts)
-        if (p) p->emission.enabled = on;
+    for (auto& p : parts) SetMarkerEmission(p.Get(), on, false);
 }
 
 }  // namespace florimo

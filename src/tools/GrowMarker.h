@@ -1,32 +1,25 @@
 #pragma once
-// The sparkle under the tree tool: it sparkles while a tool marks it every frame and stops one frame
-// after the last mark. One live instance.
+// The sparkle under the tree tool: every particle system among its children sparkles while a tool
+// marks it (see ParticleMarker).
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "src/foundation/SingleBehaviour.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "src/tools/ParticleMarker.h"
 
 namespace florimo {
 
-class GrowMarker final : public SingleBehaviour<GrowMarker> {
+class GrowMarker final : public ParticleMarker<GrowMarker> {
 public:
     void MarkAtPos(const engine::Vector3& position);
-    [[nodiscard]] bool Emitting() const { return turnOffFalg; }
 
     void Start() override;
-    void LateUpdate() override;
 
 private:
-    void SetEmission(bool on);
+    void SetEmission(bool on) override;
+
     engine::Transform* trans = nullptr;
     std::vector<engine::Ref<engine::ParticleSystem>> parts;  // every system among its children, itself included
-    bool turnOffFalg = false;
-    bool turnOnFalg = false;
 };
 
 }  // namespace florimo

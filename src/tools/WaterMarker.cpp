@@ -20,24 +20,8 @@ void WaterMarker::MarkAtPos(const Vector3& pos) {
     turnOnFalg = true;
 }
 
-void WaterMarker::LateUpdate() {
-    if (turnOnFalg) {
-        SetEmission(true);
-        turnOffFalg = true;
-        turnOnFalg = false;
-    } else if (turnOffFalg) {
-        SetEmission(false);
-        turnOffFalg = false;
-    }
-}
-
 void WaterMarker::SetEmission(bool on) {
-    for (const auto& ref : parts) {
-        ParticleSystem* ps = ref.Get();
-        if (!ps) continue;
-        ps->emission.enabled = on;
-        if (on && !ps->IsPlaying()) ps->Play(false);
-    }
+    for (const auto& ref : parts) SetMarkerEmission(ref.Get(), on, true);
 }
 
 }  // namespace florimo
