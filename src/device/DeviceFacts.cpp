@@ -41,41 +41,19 @@ DeviceFacts DeviceFacts::FromMachine() {
 }
 
 std::optional<DeviceFacts> DeviceFacts::Profile(std::string_view name) {
-    DeviceFacts f;
-    if (name == "low") {
-        f.processorCount = 2;
-        f.systemMemorySize = 768;
-        f.graphicsMemorySize = 128;
-        f.maxTextureSize = 2048;
-        f.screenWidth = 1024;
-        f.screenHeight = 600;
-        f.screenDpi = 160;
-        f.graphicsDeviceName = "Adreno (TM) 205";
-        f.deviceModel = "Generic Low Tablet";
-    } else if (name == "mid") {
-        f.processorCount = 4;
-        f.systemMemorySize = 1536;
-        f.graphicsMemorySize = 256;
-        f.maxTextureSize = 4096;
-        f.screenWidth = 1280;
-        f.screenHeight = 800;
-        f.screenDpi = 213;
-        f.graphicsDeviceName = "Mali-400 MP";
-        f.deviceModel = "Generic Mid Tablet";
-    } else if (name == "high") {
-        f.processorCount = 8;
-        f.systemMemorySize = 4096;
-        f.graphicsMemorySize = 1024;
-        f.maxTextureSize = 8192;
-        f.screenWidth = 2560;
-        f.screenHeight = 1600;
-        f.screenDpi = 320;
-        f.graphicsDeviceName = "Adreno (TM) 330";
-        f.deviceModel = "Generic High Tablet";
-    } else {
-        return std::nullopt;
-    }
-    return f;
+    struct Named {
+        std::string_view name;
+        DeviceFacts facts;
+    };
+    // Processors, memory and graphics memory (MB), texture limit, screen width, height and dpi, GPU, model.
+    static const Named kProfiles[] = {
+        {"low", {2, 768, 128, 2048, 1024, 600, 160, "Adreno (TM) 205", "Generic Low Tablet"}},
+        {"mid", {4, 1536, 256, 4096, 1280, 800, 213, "Mali-400 MP", "Generic Mid Tablet"}},
+        {"high", {8, 4096, 1024, 8192, 2560, 1600, 320, "Adreno (TM) 330", "Generic High Tablet"}},
+    };
+    for (const Named& p : kProfiles)
+        if (p.name == name) return p.facts;
+    return std::nullopt;
 }
 
 }  // namespace florimo
