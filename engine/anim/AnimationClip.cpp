@@ -72,10 +72,13 @@ V Tangent(const AnimationKey<V>& prev, const AnimationKey<V>& next) {
     return dt > kTimeEpsilon ? (next.value - prev.value) / dt : V(0);
 }
 
-Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpolation mode, float t,
-                     bool looped, float length) {
+// The shared part of sampling a curve: the segment around t, held ends and the constant and linear
+// modes. `lerp(a, b, u)` blends two keys; `smooth(view, s, u, dt)` interpolates segment s smoothly.
+template <class T, class Lerp, class Smooth>
+T Sample(const std::vector<AnimationKey<T>>& keys, KeyInterpolation mode, float t, bool looped, float length,
+         Lerp lerp, Smooth smooth) {
     if (keys.size() == 1) return keys.front().value;
-    KeyView<Vector3> view(keys, looped, length);
+    const KeyView<T> view(keys, looped, length);
     const int s = view.Segment(t);
     const auto a = view.At(s), b = view.At(s + 1);
     const float dt = b.time - a.time;
@@ -86,44 +89,41 @@ Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpol
         case KeyInterpolation::Constant:
             return a.value;
         case KeyInterpolation::Linear:
-            return glm::mix(a.value, b.value, u);
+            return lerp(a.value, b.value, u);
         case KeyInterpolation::Smooth:
             break;
     }
-    const Vector3 m0 = Tangent(view.At(s - 1), b), m1 = Tangent(a, view.At(s + 2));
-    return HermiteV(a.value, m0, b.value, m1, u, dt);
+    return smooth(view, s, u, dt);
+}
+
+Vector3 SampleVector(const std::vector<AnimationKey<Vector3>>& keys, KeyInterpolation mode, float t,
+                     bool looped, float length) {
+    return Sample(
+        keys, mode, t, looped, length, [](const Vector3& a, const Vector3& b, float u) { return glm::mix(a, b, u); },
+        [](const KeyView<Vector3>& view, int s, float u, float dt) {
+            const auto a = view.At(s), b = view.At(s + 1);
+            const Vector3 m0 = Tangent(view.At(s - 1), b), m1 = Tangent(a, view.At(s + 2));
+            return HermiteV(a.value, m0, b.value, m1, u, dt);
+        });
 }
 
 Quaternion SampleRotation(const std::vector<AnimationKey<Quaternion>>& keys, KeyInterpolation mode, float t,
                           bool looped, float length) {
-    if (keys.size() == 1) return keys.front().value;
-    KeyView<Quaternion> view(keys, looped, length);
-    const int s = view.Segment(t);
-    const auto a = view.At(s);
-    auto b = view.At(s + 1);
-    const float dt = b.time - a.time;
-    if (dt <= kTimeEpsilon || t <= a.time) return a.value;
-    if (t >= b.time) return b.value;
-    const float u = (t - a.time) / dt;
-    switch (mode) {
-        case KeyInterpolation::Constant:
-            return a.value;
-        case KeyInterpolation::Linear:
-            return glm::slerp(a.value, b.value, u);
-        case KeyInterpolation::Smooth:
-            break;
-    }
-    // Catmull-Rom on the components, all keys on the same hemisphere as the segment's start.
-    auto aligned = [&](AnimationKey<Quaternion> k) {
-        if (glm::dot(k.value, a.value) < 0) k.value = -k.value;
-        return AnimationKey<Vector4>{k.time, Vector4(k.value.x, k.value.y, k.value.z, k.value.w)};
-    };
-    const auto pa = aligned(a), pb = aligned(b), pp = aligned(view.At(s - 1)), pn = aligned(view.At(s + 2));
-    const Vector4 m0 = Tangent(pp, pb), m1 = Tangent(pa, pn);
-    const Vector4 v = HermiteV(pa.value, m0, pb.value, m1, u, dt);
-    const float len = glm::length(v);
-    if (len < 1e-6f) return glm::slerp(a.value, b.value, u);
-    return Quaternion(v.w / len, v.x / len, v.y / len, v.z / len);
+    const auto slerp = [](const Quaternion& a, const Quaternion& b, float u) { return glm::slerp(a, b, u); };
+    return Sample(keys, mode, t, looped, length, slerp, [&](const KeyView<Quaternion>& view, int s, float u, float dt) {
+        const auto a = view.At(s), b = view.At(s + 1);
+        // Catmull-Rom on the components, all keys on the same hemisphere as the segment's start.
+        auto aligned = [&](AnimationKey<Quaternion> k) {
+            if (glm::dot(k.value, a.value) < 0) k.value = -k.value;
+            return AnimationKey<Vector4>{k.time, Vector4(k.value.x, k.value.y, k.value.z, k.value.w)};
+        };
+        const auto pa = aligned(a), pb = aligned(b), pp = aligned(view.At(s - 1)), pn = aligned(view.At(s + 2));
+        const Vector4 m0 = Tangent(pp, pb), m1 = Tangent(pa, pn);
+        const Vector4 v = HermiteV(pa.value, m0, pb.value, m1, u, dt);
+        const float len = glm::length(v);
+        if (len < 1e-6f) return slerp(a.value, b.value, u);
+        return Quaternion(v.w / len, v.x / len, v.y / len, v.z / len);
+    });
 }
 
 }  // namespace
