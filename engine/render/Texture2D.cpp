@@ -175,25 +175,23 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
     return t;
 }
 
+namespace {
+std::shared_ptr<Texture2D> SolidTexture(const char* name, const Color& color) {
+    auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
+    t->name = name;
+    t->Fill(color);
+    t->Apply();
+    return t;
+}
+}  // namespace
+
 const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
-    static const std::shared_ptr<Texture2D> t = [] {
-        auto w = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-        w->name = "white";
-        w->Fill(Colors::White);
-        w->Apply();
-        return w;
-    }();
+    static const std::shared_ptr<Texture2D> t = SolidTexture("white", Colors::White);
     return t;
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::blackTexture() {
-    static const std::shared_ptr<Texture2D> t = [] {
-        auto b = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32, false);
-        b->name = "black";
-        b->Fill(Colors::Black);
-        b->Apply();
-        return b;
-    }();
+    static const std::shared_ptr<Texture2D> t = SolidTexture("black", Colors::Black);
     return t;
 }
 
