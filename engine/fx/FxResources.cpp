@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Resources.h"
+#include "engine/render/Shaders.h"
 
 namespace engine::FxResources {
 namespace {
@@ -46,17 +47,6 @@ void main() {
 }
 )";
 
-const char* const kFragmentAlpha = R"(
-uniform sampler2D _MainTex;
-in vec3 v_WorldPos;
-in vec2 v_Uv;
-in vec4 v_Color;
-void main() {
-    vec4 c = texture(_MainTex, v_Uv) * v_Color;
-    fragColor = vec4(ApplyFog(c.rgb, v_WorldPos), c.a);
-}
-)";
-
 // Additive light fades with the fog instead of taking its colour.
 const char* const kFragmentAdditive = R"(
 uniform sampler2D _MainTex;
@@ -76,7 +66,7 @@ std::shared_ptr<Shader> Make(const char* name, const char* vertex, ParticleBlend
     st.depthWrite = false;
     st.cull = CullMode::Off;
     auto s = std::make_shared<Shader>(
-        name, vertex, blend == ParticleBlendMode::Additive ? kFragmentAdditive : kFragmentAlpha, st,
+        name, vertex, blend == ParticleBlendMode::Additive ? kFragmentAdditive : Shaders::UnlitFragmentSource(), st,
         RenderQueue::Transparent);
     s->Defaults().SetColor(PropertyToID("_Color"), Colors::White);
     Resources::Register<Shader>(std::string("Shaders/") + name, s);

@@ -137,6 +137,8 @@ std::shared_ptr<Shader> Builtin(const std::string& name) {
     return s;
 }
 
+const char* UnlitFragmentSource() { return kUnlitFragment; }
+
 void RegisterBuiltins() {
     for (const char* n : kNames) Resources::Register<Shader>(std::string("Shaders/") + n, Builtin(n));
 }

@@ -55,5 +55,8 @@ namespace engine::Shaders {
 [[nodiscard]] std::shared_ptr<Shader> Builtin(const std::string& name);
 // Registers all of them in Resources (the render system does this when it starts).
 void RegisterBuiltins();
+// The fragment stage of "Unlit" (reads v_WorldPos, v_Uv, v_Color), for shaders elsewhere that shade
+// the same way with their own vertex stage.
+[[nodiscard]] const char* UnlitFragmentSource();
 
 }  // namespace engine::Shaders
