@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/demo/MeshObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -61,12 +62,6 @@ std::shared_ptr<Texture2D> BadgeTexture() {
     return t;
 }
 
-GameObject& MeshObject(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
-    GameObject& go = scene.CreateGameObject(name);
-    go.AddComponent<MeshFilter>().SetSharedMesh(std::move(mesh));
-    go.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(material));
-    return go;
-}
 }  // namespace
 
 void BuildTestScene(Scene& scene) {

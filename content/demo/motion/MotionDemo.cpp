@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/demo/MeshObject.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -190,14 +191,6 @@ class OrbFlight : public Component {
             {2.6f * std::sin(0.9f * t), 1.7f + 0.45f * std::sin(2.3f * t), 1.2f + 1.4f * std::sin(1.8f * t)});
     }
 };
-
-GameObject& MeshObject(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh,
-                       std::shared_ptr<Material> m) {
-    GameObject& go = scene.CreateGameObject(name);
-    go.AddComponent<MeshFilter>().SetSharedMesh(std::move(mesh));
-    go.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(m));
-    return go;
-}
 
 void BuildFigure(Scene& scene) {
     GameObject& figure = scene.CreateGameObject("Walker");
