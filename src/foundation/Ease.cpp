@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "engine/core/Math.h"
+
 namespace florimo {
 namespace {
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = engine::Mathf::PI;
+constexpr float kHalfPi = kPi / 2;
+constexpr float kTwoPi = 2 * kPi;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = 2.5949094f;  // 1.70158 * 1.525
 float Pow2(float x) { return std::pow(2.0f, x); }

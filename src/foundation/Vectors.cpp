@@ -9,8 +9,7 @@ namespace florimo {
 using engine::Random;
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kDeg2Rad = 0.017453292f;
+constexpr float kTwoPi = 2 * engine::Mathf::PI;
 }  // namespace
 
 Vector2 Vec2::RandomRange(int a, int b) {
@@ -34,7 +33,7 @@ float Vec3::Distance(const Vector3& a, const Vector3& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 Vector3 Vec3::FromAngle(float degrees) {
-    float t = degrees * kDeg2Rad;
+    float t = degrees * engine::Mathf::Deg2Rad;
     return {std::sin(t), 0, std::cos(t)};
 }
 Vector3 Vec3::RandomRange(float a, float b) {
