@@ -54,10 +54,10 @@ void main() {
         albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
     }
     if (_Snow > 0.5) {
-    // Snow above a crisp line (straight across each facet), on the gentler faces only.
-    float line = max(fwidth(h) * 0.75, 1e-4);
-    float snow = smoothstep(-line, line, h - _EdgeLevel) * step(0.55, facet.y);
-    albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
+        // Snow above a crisp line (straight across each facet), on the gentler faces only.
+        float line = max(fwidth(h) * 0.75, 1e-4);
+        float snow = smoothstep(-line, line, h - _EdgeLevel) * step(0.55, facet.y);
+        albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
     }
     // Under water the ground is wet and the light is diffuse: the facets fade out with depth.
     float under = clamp((_WaterLevel - h) / 1.5, 0.0, 1.0);
