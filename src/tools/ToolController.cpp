@@ -86,7 +86,6 @@ void ToolController::BeginDrag(const std::shared_ptr<STTouch>& dragged) {
 std::shared_ptr<STTouch> ToolController::ReleaseTouch() {
     if (!touch) return nullptr;
     std::shared_ptr<STTouch> released = std::move(touch);
-    touch.reset();
     // Back to an unclaimed press, so that another handler can take it as a new finger.
     released->Used = false;
     released->State = STTouchState::Press;
@@ -101,10 +100,7 @@ void ToolController::OnLeftOverRelease(const std::shared_ptr<STTouch>& released)
 
 void ToolController::SelectTool(NatureTool* tool, bool selectedByUser) {
     NatureTool* old = currentTool.Get();
-    if (old && old != tool) {
-        currentToolActive = false;
-        old->Unselected();
-    }
+    if (old && old != tool) old->Unselected();
     currentToolActive = false;
     currentTool = tool;
     if (tool) tool->Selected(selectedByUser);
