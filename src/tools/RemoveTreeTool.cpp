@@ -3,9 +3,7 @@
 #include "src/tools/CutEffect.h"
 #include "src/tools/CutTrail.h"
 #include "src/tools/ToolController.h"
-#include "src/vegetation/TreeObjectInstance.h"
-#include "src/world/CollisionRefObject.h"
-#include "src/world/NatureLib.h"
+#include "src/vegetation/TreesAround.h"
 
 namespace florimo {
 using engine::Vector2;
@@ -31,19 +29,15 @@ int RemoveTreeTool::FellStep(const Vector2& screenPos) {
     if (CutTrail* trail = CutTrail::Instance()) trail->GoTo(p);
     // The swish loop is renewed at p here once the audio hub exists.
 
-    const int n = NatureLib::TestAllCollisionsMasked(Vector2(p.x, p.z), RadianSize, CollisionMask::Tree);
-    if (n <= 0) return 0;
-    NatureLib::GetCollisionRegister();
     int felled = 0;
-    for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i) {
-        auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i]));
-        if (!tree || tree->MasterObject->Category != NatureObjectCategory::Tree) continue;
-        const Vector3 d = engine::Vec::Normalized(tree->Positions - p);
+    ForTreesAround(Vector2(p.x, p.z), RadianSize, [&](TreeObjectInstance& tree) {
+        if (tree.MasterObject->Category != NatureObjectCategory::Tree) return;
+        const Vector3 d = engine::Vec::Normalized(tree.Positions - p);
         const Vector3 away(d.x, 0, d.z);
-        if (!tree->CutDown(away)) continue;
+        if (!tree.CutDown(away)) return;
         ++felled;
-        if (CutEffect* chips = CutEffect::Instance()) chips->Fire(tree->Positions + Vector3(0, 1, 0), away);
-    }
+        if (CutEffect* chips = CutEffect::Instance()) chips->Fire(tree.Positions + Vector3(0, 1, 0), away);
+    });
     return felled;
 }
 

@@ -2,13 +2,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "src/device/DeviceLockFilter.h"
 #include "engine/input/Input.h"
+#include "src/device/DeviceLockFilter.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/WaterMarker.h"
 #include "src/vegetation/TreeController.h"
-#include "src/world/CollisionRefObject.h"
+#include "src/vegetation/TreesAround.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 
@@ -81,17 +81,11 @@ void TreeTool::PlantStep(const Vector2& screenPos) {
 
     // Grow the young trees of this brush under the finger.
     const Vector2 at(v.x, v.z);
-    const int n = NatureLib::TestAllCollisionsMasked(at, GrowRadius(), CollisionMask::Tree);
-    if (n > 0) {
-        NatureLib::GetCollisionRegister();
-        for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i) {
-            auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i]));
-            if (!tree || tree->MasterObject->Category != NatureObjectCategory::Tree || tree->OriginTreeBrush != b)
-                continue;
-            tree->Grow();
-            // A tree grown to full size asks the habitat grid to spawn b's animals at v here, once it exists.
-        }
-    }
+    ForTreesAround(at, GrowRadius(), [b](TreeObjectInstance& tree) {
+        if (tree.MasterObject->Category != NatureObjectCategory::Tree || tree.OriginTreeBrush != b) return;
+        tree.Grow();
+        // A tree grown to full size asks the habitat grid to spawn b's animals at v here, once it exists.
+    });
 
     if (placeTimer > 0) {
         placeTimer -= Time::deltaTime;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "src/world/CollisionRefObject.h"
+#include "src/vegetation/TreesAround.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureSegment.h"
 
@@ -14,17 +14,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// Every tree whose crown record lies within radius of the point.
-template <class F>
-void ForTreesAround(const Vector2& point, float radius, F&& f) {
-    const int n = NatureLib::TestAllCollisionsMasked(point, radius, CollisionMask::Tree);
-    if (n <= 0) return;
-    NatureLib::GetCollisionRegister();
-    for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i)
-        if (auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i])))
-            f(*tree);
-}
-
 Vector2 PlantingPoint(const TreeObjectInstance& tree) { return {tree.OrgPos().x, tree.OrgPos().z}; }
 }  // namespace
 
