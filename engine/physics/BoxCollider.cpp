@@ -71,13 +71,7 @@ bool BoxCollider::SphereCastShape(const Vector3& origin, float radius, const Vec
     float t;
     Vector3 contact;
     if (!physics::SphereSweepBox(origin, direction, radius, WorldBox(), maxDistance, t, contact)) return false;
-    const Vector3 centreThen = origin + direction * t;
-    const Vector3 away = centreThen - contact;
-    hit.distance = t;
-    hit.point = contact;
-    hit.normal = glm::dot(away, away) > 1e-12f ? glm::normalize(away) : -direction;
-    hit.collider = const_cast<BoxCollider*>(this);
-    hit.triangleIndex = -1;
+    SetSweepHit(hit, origin, direction, t, contact, -1);
     return true;
 }
 

@@ -29,4 +29,14 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     return RaycastShape(r, maxDistance, false, hit);
 }
 
+void Collider::SetSweepHit(RaycastHit& hit, const Vector3& origin, const Vector3& direction, float t,
+                           const Vector3& contact, int triangleIndex) const {
+    const Vector3 away = origin + direction * t - contact;
+    hit.distance = t;
+    hit.point = contact;
+    hit.normal = glm::dot(away, away) > 1e-12f ? glm::normalize(away) : -direction;
+    hit.collider = const_cast<Collider*>(this);
+    hit.triangleIndex = triangleIndex;
+}
+
 }  // namespace engine

@@ -60,6 +60,10 @@ protected:
     // answer true when it changed. Asked before every query when WatchesShape() is true.
     virtual bool RefreshShape() { return false; }
     [[nodiscard]] virtual bool WatchesShape() const { return false; }
+    // A sphere cast's hit from the sweep's first touch at distance t: the touched point, and the normal
+    // from it towards the sphere's centre at that moment (against the direction when they coincide).
+    void SetSweepHit(RaycastHit& hit, const Vector3& origin, const Vector3& direction, float t,
+                     const Vector3& contact, int triangleIndex) const;
 
 private:
     friend class physics::ColliderRegistry;

@@ -126,12 +126,7 @@ bool MeshCollider::SphereCastShape(const Vector3& origin, float radius, const Ve
         }
     });
     if (best < 0) return false;
-    const Vector3 away = origin + direction * bestT - bestContact;
-    hit.distance = bestT;
-    hit.point = bestContact;
-    hit.normal = glm::dot(away, away) > 1e-12f ? glm::normalize(away) : -direction;
-    hit.collider = const_cast<MeshCollider*>(this);
-    hit.triangleIndex = triangles[static_cast<size_t>(best)].index;
+    SetSweepHit(hit, origin, direction, bestT, bestContact, triangles[static_cast<size_t>(best)].index);
     return true;
 }
 
