@@ -40,6 +40,18 @@ float RawInput::TapSlopPixels(const InputState& state) const {
 
 void RawInput::Apply(const Event& e, FrameMarks& marks, InputState& state, float now, std::vector<Event>& later,
                      std::vector<bool>& pauseChanges) {
+    // A button or key going down or up: a second change in the same frame waits for the next one.
+    const auto applyPress = [&](auto& held, auto& marked, auto& pressed, auto& released) {
+        const auto i = static_cast<size_t>(e.id);
+        if (marked[i]) {
+            later.push_back(e);
+            return;
+        }
+        if (held[i] == e.flag) return;
+        held[i] = e.flag;
+        (e.flag ? pressed : released)[i] = true;
+        marked[i] = true;
+    };
     switch (e.kind) {
         case Kind::FingerDown:
         case Kind::FingerMove:
@@ -80,33 +92,15 @@ void RawInput::Apply(const Event& e, FrameMarks& marks, InputState& state, float
         case Kind::MouseMove:
             mouse = e.value;
             return;
-        case Kind::MouseButton: {
-            const auto b = static_cast<size_t>(e.id);
-            if (marks.buttons[b]) {
-                later.push_back(e);
-                return;
-            }
-            if (buttons[b] == e.flag) return;
-            buttons[b] = e.flag;
-            (e.flag ? state.mousePressed : state.mouseReleased)[b] = true;
-            marks.buttons[b] = true;
+        case Kind::MouseButton:
+            applyPress(buttons, marks.buttons, state.mousePressed, state.mouseReleased);
             return;
-        }
         case Kind::Scroll:
             state.mouseScrollDelta += e.value;
             return;
-        case Kind::Key: {
-            const auto k = static_cast<size_t>(e.id);
-            if (marks.keys[k]) {
-                later.push_back(e);
-                return;
-            }
-            if (keys[k] == e.flag) return;
-            keys[k] = e.flag;
-            (e.flag ? state.keysPressed : state.keysReleased)[k] = true;
-            marks.keys[k] = true;
+        case Kind::Key:
+            applyPress(keys, marks.keys, state.keysPressed, state.keysReleased);
             return;
-        }
         case Kind::Pause:
             pauseChanges.push_back(e.flag);
             if (!e.flag) return;
