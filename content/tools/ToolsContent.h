@@ -2,7 +2,6 @@
 // The scene objects that carry the player's tools: the tool controller with the raise and dig tools,
 // their markers with their particle systems, and the keys that select the tools until tool bars exist
 // (1 raise, 2 dig, 0 none). Values and particle setups come from tools/tools.json.
-#include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;
