@@ -14,6 +14,13 @@ Interner& Names() {
     static Interner i;
     return i;
 }
+
+// The property's value when it is set with the type T, else the fallback.
+template <class T>
+T ValueOr(const ShaderProperties& props, std::string_view n, T fallback) {
+    const ShaderValue* v = props.Find(PropertyToID(n));
+    return v && std::holds_alternative<T>(*v) ? std::get<T>(*v) : fallback;
+}
 }  // namespace
 
 int PropertyToID(std::string_view name) {
@@ -65,12 +72,10 @@ ShaderProperties& Shader::Globals() {
 }
 
 float Shader::GetGlobalFloat(std::string_view n) {
-    const ShaderValue* v = Globals().Find(PropertyToID(n));
-    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f;
+    return ValueOr<float>(Globals(), n, 0.0f);
 }
 Vector4 Shader::GetGlobalVector(std::string_view n) {
-    const ShaderValue* v = Globals().Find(PropertyToID(n));
-    return v && std::holds_alternative<Vector4>(*v) ? std::get<Vector4>(*v) : Vector4(0);
+    return ValueOr<Vector4>(Globals(), n, Vector4(0));
 }
 
 Material::Material(std::shared_ptr<Shader> s, std::string n) : name(std::move(n)), shader(std::move(s)) {}
@@ -83,17 +88,13 @@ int Material::GetRenderQueue() const {
 }
 
 float Material::GetFloat(std::string_view n) const {
-    const ShaderValue* v = props.Find(PropertyToID(n));
-    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f;
+    return ValueOr<float>(props, n, 0.0f);
 }
 Color Material::GetColor(std::string_view n) const {
-    const ShaderValue* v = props.Find(PropertyToID(n));
-    return v && std::holds_alternative<Vector4>(*v) ? std::get<Vector4>(*v) : Color(0);
+    return ValueOr<Vector4>(props, n, Color(0));
 }
 std::shared_ptr<Texture> Material::GetTexture(std::string_view n) const {
-    const ShaderValue* v = props.Find(PropertyToID(n));
-    return v && std::holds_alternative<std::shared_ptr<Texture>>(*v) ? std::get<std::shared_ptr<Texture>>(*v)
-                                                                     : nullptr;
+    return ValueOr<std::shared_ptr<Texture>>(props, n, nullptr);
 }
 
 void Material::SetTextureScale(std::string_view n, const Vector2& s) {
@@ -108,12 +109,10 @@ void Material::SetTextureOffset(std::string_view n, const Vector2& o) {
 }
 
 float MaterialPropertyBlock::GetFloat(std::string_view n) const {
-    const ShaderValue* v = props.Find(PropertyToID(n));
-    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f;
+    return ValueOr<float>(props, n, 0.0f);
 }
 Vector4 MaterialPropertyBlock::GetVector(std::string_view n) const {
-    const ShaderValue* v = props.Find(PropertyToID(n));
-    return v && std::holds_alternative<Vector4>(*v) ? std::get<Vector4>(*v) : Vector4(0);
+    return ValueOr<Vector4>(props, n, Vector4(0));
 }
 
 }  // namespace engine
