@@ -73,6 +73,12 @@ void DrawShadow(const TreeObjectInstance& tree, const Materials& m, int layer) {
     DrawTree(tree.MasterObject->SharedShadowMesh, tree, m.shadow, layer);
 }
 
+// A segment's combined mesh is built in world space.
+void DrawCombined(const std::shared_ptr<const engine::Mesh>& mesh, const std::shared_ptr<const engine::Material>& material,
+                  int layer) {
+    if (mesh && material) engine::Graphics::DrawMesh(mesh, engine::Matrix4x4(1), material, layer);
+}
+
 }  // namespace
 
 SegmentTrees::~SegmentTrees() {
@@ -137,14 +143,12 @@ void SegmentTrees::DrawZoomView() {
     const Vector3 camPos = cc ? cc->Position : Vector3(0);
 
     if (!InView(cc, treeCombiner.Bounds)) {
-        if (treeCombiner.ShadowMesh() && m.shadow)
-            engine::Graphics::DrawMesh(treeCombiner.ShadowMesh(), engine::Matrix4x4(1), m.shadow, layer);
+        DrawCombined(treeCombiner.ShadowMesh(), m.shadow, layer);
         return;
     }
     if (SqrDistance(treeCombiner.Bounds, camPos) > 10 && !TreesStillFadeing() && treeCombiner.Mesh()) {
-        if (m.tree) engine::Graphics::DrawMesh(treeCombiner.Mesh(), engine::Matrix4x4(1), m.tree, layer);
-        if (treeCombiner.ShadowMesh() && m.shadow)
-            engine::Graphics::DrawMesh(treeCombiner.ShadowMesh(), engine::Matrix4x4(1), m.shadow, layer);
+        DrawCombined(treeCombiner.Mesh(), m.tree, layer);
+        DrawCombined(treeCombiner.ShadowMesh(), m.shadow, layer);
         return;
     }
     const bool lod = UseLOD(false);
@@ -205,10 +209,8 @@ void SegmentTrees::DrawOverView(bool frozen) {
         return;
     }
     if (frozen && treeCombiner.Mesh()) {
-        if (m.tree && InView(cc, treeCombiner.Bounds))
-            engine::Graphics::DrawMesh(treeCombiner.Mesh(), engine::Matrix4x4(1), m.tree, layer);
-        if (treeCombiner.ShadowMesh() && m.shadow)
-            engine::Graphics::DrawMesh(treeCombiner.ShadowMesh(), engine::Matrix4x4(1), m.shadow, layer);
+        if (InView(cc, treeCombiner.Bounds)) DrawCombined(treeCombiner.Mesh(), m.tree, layer);
+        DrawCombined(treeCombiner.ShadowMesh(), m.shadow, layer);
         return;
     }
     UpdateTrees();
