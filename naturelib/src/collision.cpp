@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "cells.h"
 
@@ -23,34 +25,40 @@ inline float SegmentDistance2(float px, float py, float sx, float sy, float dx, 
 
 // --- Records ---
 
+void CollisionIndex::Records::Resize(size_t n) {
+    // Shrinking clears the freed entries into padding; growing adds zeroed entries.
+    const size_t keep = std::min(n, count);
+    for (size_t k = keep; k < count; ++k) {
+        x[k] = y[k] = r[k] = 0;
+        mask[k] = 0;
+        handle[k] = 0;
+    }
+    x.resize(n + kPad);
+    y.resize(n + kPad);
+    r.resize(n + kPad);
+    mask.resize(n + kPad);
+    handle.resize(n + kPad);
+    count = n;
+}
+
 void CollisionIndex::Records::Push(float px, float py, float pr, uint32_t m, uint64_t h) {
-    x.push_back(px);
-    y.push_back(py);
-    r.push_back(pr);
-    mask.push_back(m);
-    handle.push_back(h);
+    const size_t k = count;
+    Resize(k + 1);
+    x[k] = px;
+    y[k] = py;
+    r[k] = pr;
+    mask[k] = m;
+    handle[k] = h;
 }
 
 void CollisionIndex::Records::PopSwap(size_t k) {
-    const size_t last = Size() - 1;
+    const size_t last = count - 1;
     x[k] = x[last];
     y[k] = y[last];
     r[k] = r[last];
     mask[k] = mask[last];
     handle[k] = handle[last];
-    x.pop_back();
-    y.pop_back();
-    r.pop_back();
-    mask.pop_back();
-    handle.pop_back();
-}
-
-void CollisionIndex::Records::Clear() {
-    x.clear();
-    y.clear();
-    r.clear();
-    mask.clear();
-    handle.clear();
+    Resize(last);
 }
 
 // --- Index ---
@@ -206,7 +214,7 @@ void CollisionIndex::Rebuild() {
     const size_t cellCount = size_t(grid_) * grid_;
     counts_.assign(cellCount + 1, 0);
     Records merged;
-    merged.x.reserve(cells_.Size() + pending_.Size());
+    merged.x.reserve(cells_.Size() + pending_.Size() + kPad);
     for (const Records* src : {&cells_, &pending_})
         for (size_t k = 0; k < src->Size(); ++k)
             if (src->handle[k]) merged.Push(src->x[k], src->y[k], src->r[k], src->mask[k], src->handle[k]);
@@ -221,11 +229,7 @@ void CollisionIndex::Rebuild() {
     start_.assign(counts_.begin(), counts_.end());
     Records& out = cells_;
     const size_t n = merged.Size();
-    out.x.resize(n);
-    out.y.resize(n);
-    out.r.resize(n);
-    out.mask.resize(n);
-    out.handle.resize(n);
+    out.Resize(n);
     for (size_t k = 0; k < n; ++k) {
         const size_t at = size_t(counts_[size_t(cellOf[k])]++);
         out.x[at] = merged.x[k];
@@ -303,22 +307,35 @@ bool CollisionIndex::Any(float x, float y, float r, uint32_t mask, uint64_t igno
 
 int CollisionIndex::All(float x, float y, float r, uint32_t mask, std::vector<uint64_t>& out) {
     if (mask == 0) return 0;
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const auto load = [](const auto* p) {
+        using V = std::conditional_t<std::is_same_v<std::remove_cv_t<std::remove_pointer_t<decltype(p)>>, float>, F4, I4>;
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const I4 lane = {0, 1, 2, 3};
+    const I4 wantMask = {int32_t(mask), int32_t(mask), int32_t(mask), int32_t(mask)};
     size_t n = 0;
-    // Branch-free compaction over each contiguous span: every candidate is written, the count
-    // advances on a match. The buffer only grows, so steady-state queries never allocate.
+    // Branch-free compaction over each contiguous span, kLanes records at a time (the padding
+    // makes the last group readable): every candidate is written, the count advances on a
+    // match. The buffer only grows, so steady-state queries never allocate.
     ScanCircle(x, y, r, [&](const Records& c, size_t b, size_t e) __attribute__((always_inline)) {
-        if (n + (e - b) > out.size()) out.resize(std::max(out.size() * 2, n + (e - b) + 64));
+        if (n + (e - b) + kLanes > out.size())
+            out.resize(std::max(out.size() * 2, n + (e - b) + kLanes + 64));
         uint64_t* dst = out.data();
-        const float* px = c.x.data();
-        const float* py = c.y.data();
-        const float* pr = c.r.data();
-        const uint32_t* pm = c.mask.data();
         const uint64_t* ph = c.handle.data();
-        for (size_t k = b; k < e; ++k) {
-            const float dx = px[k] - x, dy = py[k] - y, rr = pr[k] + r;
-            const bool hit = ((pm[k] & mask) != 0) & (dx * dx + dy * dy < rr * rr);
-            dst[n] = ph[k];
-            n += hit;
+        for (size_t k = b; k < e; k += kLanes) {
+            const F4 dx = load(c.x.data() + k) - x, dy = load(c.y.data() + k) - y;
+            const F4 rr = load(c.r.data() + k) + r;
+            const I4 inSpan = lane < int32_t(e - k);
+            const I4 hit = ((load(reinterpret_cast<const int32_t*>(c.mask.data() + k)) & wantMask) != 0) &
+                           (dx * dx + dy * dy < rr * rr) & inSpan;
+            for (size_t l = 0; l < kLanes; ++l) {
+                dst[n] = ph[k + l];
+                n += size_t(hit[l] & 1);
+            }
         }
         return false;
     });

@@ -46,16 +46,22 @@ private:
         int32_t index = 0; // position in the grid arrays, pending list or large list
         int32_t cell = 0;  // grid cell while in the grid
     };
-    // Structure-of-arrays record storage.
+    // Structure-of-arrays record storage. The arrays run kPad entries past the last record
+    // (mask 0, handle 0), so a scan may read whole groups of kLanes records at a span's end.
+    static constexpr size_t kLanes = 4;
+    static constexpr size_t kPad = kLanes - 1;
     struct Records {
         std::vector<float> x, y, r;
         std::vector<uint32_t> mask;   // 0 for a removed record awaiting the next rebuild
         std::vector<uint64_t> handle; // 0 for a removed record
-        [[nodiscard]] size_t Size() const { return x.size(); }
+        size_t count = 0;
+        Records() { Resize(0); }
+        [[nodiscard]] size_t Size() const { return count; }
         void Push(float px, float py, float pr, uint32_t m, uint64_t h);
         void Set(size_t k, float px, float py, float pr) { x[k] = px; y[k] = py; r[k] = pr; }
         void PopSwap(size_t k); // moves the last record into k
-        void Clear();
+        void Clear() { Resize(0); }
+        void Resize(size_t n); // records past n become padding
     };
     static constexpr int kSlotBits = 24;
     static constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;

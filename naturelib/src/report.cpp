@@ -6,7 +6,6 @@
 namespace naturelib {
 
 constinit Reporter reporter; // constant-initialised: usable from any static initialiser
-Reporter& Reports() { return reporter; }
 
 void Reporter::SetLogCallbacks(NlDebugLogCallback log, NlDebugLogCallback warning,
                                NlDebugLogCallback error, NlDebugDrawCallback line,

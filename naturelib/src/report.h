@@ -60,7 +60,8 @@ private:
     bool flushing_ = false;
 };
 
-Reporter& Reports();
+extern constinit Reporter reporter;
+inline Reporter& Reports() { return reporter; }
 
 // RAII scope for one entry point.
 class ApiScope {

@@ -60,6 +60,7 @@ Terrain::Terrain(const NlMapConfig& config, uint32_t seed) : config_(config) {
     cellSize_ = config.size / float(cells_);
     invCell_ = float(cells_) / config.size;
     segmentSide_ = config.size / float(config.segments);
+    segmentInv_ = float(config.segments) / config.size;
     maxDiff_ = config.maxDiff;
     centreBase_ = (cells_ + 1) * (cells_ + 1);
     heights_.assign(size_t(centreBase_) + size_t(cells_) * cells_, 0.0f);
@@ -162,14 +163,6 @@ float Terrain::HeightAndNormal(float x, float z, NlVec3* normal) const {
     }
     // Interpolation rounding must not step outside the height limits.
     return std::clamp(float(TriangleHeight(c, k, fu, fv)), config_.minY, config_.maxY);
-}
-
-int Terrain::SegmentOf(float x, float z) const {
-    const int s = config_.segments;
-    const float inv = float(s) / config_.size;
-    const int col = ClampedFloor(double(x) * inv, 0, s - 1);
-    const int row = ClampedFloor(double(z) * inv, 0, s - 1);
-    return row * s + col;
 }
 
 double Terrain::Raycast(const Vec3d& o, const Vec3d& d) const {

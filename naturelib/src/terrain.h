@@ -5,6 +5,8 @@
 
 #include "naturelib.h"
 
+#include "cells.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -41,7 +43,13 @@ public:
     // t of the first ground contact of origin + t * dir, t >= 0, or -1.
     [[nodiscard]] double Raycast(const Vec3d& origin, const Vec3d& dir) const;
 
-    [[nodiscard]] int SegmentOf(float x, float z) const;
+    // Segment containing (x, z), clamped onto the map.
+    [[nodiscard]] int SegmentOf(float x, float z) const {
+        const int s = config_.segments;
+        const int col = ClampedFloor(double(x) * segmentInv_, 0, s - 1);
+        const int row = ClampedFloor(double(z) * segmentInv_, 0, s - 1);
+        return row * s + col;
+    }
 
     // --- Sculpting ---
     // Changes the ground; returns the changed segments (ascending, unique) in `changed`.
@@ -74,6 +82,7 @@ private:
     float cellSize_ = 0;
     float invCell_ = 0;
     float segmentSide_ = 0;
+    float segmentInv_ = 0; // segments per world unit
     float maxDiff_ = 0; // <= 0: unlimited
     std::vector<float> heights_;
     std::vector<float> segMin_, segMax_;
