@@ -1,5 +1,7 @@
 #include "src/device/DeviceLockFilter.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -62,18 +64,10 @@ bool ReadTests(const nlohmann::json& j, const char* key, std::vector<Test>& out)
 }  // namespace
 
 void DeviceLockFilter::OnEnable() {
-    bool all = true;
-    for (const auto& test : LockObjects) {
-        if (!test || !test->Evaluate()) {
-            all = false;
-            break;
-        }
-    }
-    passed = all && androidPass;
-    if (!passed) {
-        for (const auto& test : LockObjectsOptional)
-            if (!test || !test->Evaluate()) break;
-    }
+    const auto passes = [](const Test& test) { return test && test->Evaluate(); };
+    passed = std::all_of(LockObjects.begin(), LockObjects.end(), passes) && androidPass;
+    // The optional tests run when the required ones fail, but never change the result.
+    if (!passed) (void)std::all_of(LockObjectsOptional.begin(), LockObjectsOptional.end(), passes);
 }
 
 std::shared_ptr<DeviceLockFilter> DeviceLockFilter::FromJson(const std::string& filterName, const nlohmann::json& j) {
