@@ -1,9 +1,7 @@
 #include "src/device/Diagnostics.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
