@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/fx/ParticleSystem.h"
 
 namespace florimo::content {
@@ -136,6 +138,13 @@ void ApplyParticleSetup(ParticleSystem& ps, const json& setup, const std::string
         else
             Log::Error(where + ": 'blend' must be \"Alpha\" or \"Additive\"; kept as it was");
     }
+}
+
+ParticleSystem& AddMarkerParticles(Scene& scene, Transform& parent, const std::string& name, const json& setup,
+                                   const std::string& where) {
+    auto& ps = scene.CreateGameObject(name, &parent).AddComponent<ParticleSystem>();
+    ApplyParticleSetup(ps, setup, where);
+    return ps;
 }
 
 }  // namespace florimo::content

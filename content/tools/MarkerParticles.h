@@ -14,12 +14,17 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class Scene;
+class Transform;
+}  // namespace engine
 
 namespace florimo::content {
 
 // Sets up the system from the JSON object. A key of the wrong kind or out of range is logged (naming
 // `where`) and leaves that setting as it was.
 void ApplyParticleSetup(engine::ParticleSystem& ps, const nlohmann::json& setup, const std::string& where);
+// A child object `name` of parent with a particle system set up as above.
+engine::ParticleSystem& AddMarkerParticles(engine::Scene& scene, engine::Transform& parent, const std::string& name,
+                                           const nlohmann::json& setup, const std::string& where);
 
 }  // namespace florimo::content

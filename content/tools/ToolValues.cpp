@@ -1,8 +1,6 @@
 #include "content/tools/ToolValues.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -76,22 +74,7 @@ void ApplyToolControllerValues(ToolController& controller, const json& values, c
 }
 
 const json& ToolValuesAsset() {
-    static const json asset = [] {
-        const std::string path = ContentPath("tools/tools.json");
-        std::ifstream in(path);
-        if (!in) {
-            Log::Error("Tools: cannot read " + path + "; the tools keep their built-in values");
-            return json::object();
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        json j = json::parse(text.str(), nullptr, false);
-        if (!j.is_object()) {
-            Log::Error("Tools: " + path + " is not a JSON object; the tools keep their built-in values");
-            return json::object();
-        }
-        return j;
-    }();
+    static const json asset = ReadContentObject("tools/tools.json", "the tools keep their built-in values");
     return asset;
 }
 

@@ -27,14 +27,6 @@ const json& Section(const json& asset, const char* key) {
     return it == asset.end() ? empty : *it;
 }
 
-ParticleSystem& AddParticles(Scene& scene, Transform& parent, const std::string& name, const json& setup,
-                             const std::string& where) {
-    GameObject& go = scene.CreateGameObject(name, &parent);
-    auto& ps = go.AddComponent<ParticleSystem>();
-    ApplyParticleSetup(ps, setup, where);
-    return ps;
-}
-
 }  // namespace
 
 Tools CreateTools(Scene& scene, Transform* parent) {
@@ -55,16 +47,18 @@ Tools CreateTools(Scene& scene, Transform* parent) {
     GameObject& dirt = scene.CreateGameObject("DirtMarker", &root.transform());
     t.dirtMarker = &dirt.AddComponent<DirtMarker>();
     const json& dirtSetup = Section(asset, "DirtMarker");
-    t.dirtMarker->p1 = &AddParticles(scene, dirt.transform(), "Spray", Section(dirtSetup, "Spray"),
-                                     "tools.json DirtMarker.Spray");
-    t.dirtMarker->p2 = &AddParticles(scene, dirt.transform(), "Clods", Section(dirtSetup, "Clods"),
-                                     "tools.json DirtMarker.Clods");
+    t.dirtMarker->p1 = &AddMarkerParticles(scene, dirt.transform(), "Spray", Section(dirtSetup, "Spray"),
+                                           "tools.json DirtMarker.Spray");
+    t.dirtMarker->p2 = &AddMarkerParticles(scene, dirt.transform(), "Clods", Section(dirtSetup, "Clods"),
+                                           "tools.json DirtMarker.Clods");
 
     GameObject& water = scene.CreateGameObject("WaterMarker", &root.transform());
     t.waterMarker = &water.AddComponent<WaterMarker>();
     const json& waterSetup = Section(asset, "WaterMarker");
-    AddParticles(scene, water.transform(), "Splash", Section(waterSetup, "Splash"), "tools.json WaterMarker.Splash");
-    AddParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple"), "tools.json WaterMarker.Ripple");
+    AddMarkerParticles(scene, water.transform(), "Splash", Section(waterSetup, "Splash"),
+                       "tools.json WaterMarker.Splash");
+    AddMarkerParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple"),
+                       "tools.json WaterMarker.Ripple");
 
     t.keys = &root.AddComponent<ToolKeys>();
     t.keys->Bind(KeyCode::Alpha1, t.raise);

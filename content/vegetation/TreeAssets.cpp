@@ -1,6 +1,5 @@
 #include "content/vegetation/TreeAssets.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
@@ -44,20 +43,7 @@ void Number(const json& obj, const char* key, T& field, const std::string& where
     field = it->get<T>();
 }
 
-json ReadFile(const std::string& relative) {
-    const std::string path = ContentPath(relative);
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error(path + ": cannot be read; using defaults");
-        return json::object();
-    }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Log::Error(path + ": not valid JSON; using defaults");
-        return json::object();
-    }
-    return doc;
-}
+json ReadFile(const std::string& relative) { return ReadContentObject(relative, "using defaults"); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "content/vegetation/TreeTools.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
@@ -26,16 +25,7 @@ using nlohmann::json;
 namespace {
 
 const json& Asset() {
-    static const json asset = [] {
-        const std::string path = ContentPath("vegetation/treetools.json");
-        std::ifstream in(path);
-        json doc = in ? json::parse(in, nullptr, false) : json();
-        if (!doc.is_object()) {
-            Log::Error(path + ": missing or not a JSON object; the tree tools use their defaults");
-            return json::object();
-        }
-        return doc;
-    }();
+    static const json asset = ReadContentObject("vegetation/treetools.json", "the tree tools use their defaults");
     return asset;
 }
 
@@ -54,12 +44,6 @@ void Read(const json& j, const char* key, T& field, const char* where) {
         return;
     }
     field = it->get<T>();
-}
-
-ParticleSystem& AddParticles(Scene& scene, Transform& parent, const char* name, const json& setup, const std::string& where) {
-    auto& ps = scene.CreateGameObject(name, &parent).AddComponent<ParticleSystem>();
-    ApplyParticleSetup(ps, setup, where);
-    return ps;
 }
 
 Color ColorAt(const json& list, size_t i, const Color& fallback) {
@@ -91,8 +75,10 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     GameObject& marker = scene.CreateGameObject("GrowMarker", &root);
     t.growMarker = &marker.AddComponent<GrowMarker>();
     const json& sparkle = Section(asset, "GrowMarker");
-    AddParticles(scene, marker.transform(), "Sparkle", Section(sparkle, "Sparkle"), "treetools.json GrowMarker.Sparkle");
-    AddParticles(scene, marker.transform(), "Leaves", Section(sparkle, "Leaves"), "treetools.json GrowMarker.Leaves");
+    AddMarkerParticles(scene, marker.transform(), "Sparkle", Section(sparkle, "Sparkle"),
+                       "treetools.json GrowMarker.Sparkle");
+    AddMarkerParticles(scene, marker.transform(), "Leaves", Section(sparkle, "Leaves"),
+                       "treetools.json GrowMarker.Leaves");
 
     GameObject& chips = scene.CreateGameObject("CutEffect", &root);
     t.cutEffect = &chips.AddComponent<CutEffect>();

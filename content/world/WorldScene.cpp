@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "content/core/ContentDir.h"
 #include "content/device/DeviceFilters.h"
@@ -32,16 +31,7 @@ using nlohmann::json;
 
 namespace {
 
-json LoadValues() {
-    const std::string path = ContentPath("world/world.json");
-    std::ifstream in(path);
-    json j = in ? json::parse(in, nullptr, false) : json();
-    if (!j.is_object()) {
-        Log::Error("World values: cannot read " + path + "; using the built-in defaults");
-        return json::object();
-    }
-    return j;
-}
+json LoadValues() { return ReadContentObject("world/world.json", "the world uses its built-in defaults"); }
 
 // A value of the section, or the fallback when absent or of the wrong kind (logged).
 template <class T>
