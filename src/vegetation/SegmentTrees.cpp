@@ -74,8 +74,8 @@ void DrawShadow(const TreeObjectInstance& tree, const Materials& m, int layer) {
 }
 
 // A segment's combined mesh is built in world space.
-void DrawCombined(const std::shared_ptr<const engine::Mesh>& mesh, const std::shared_ptr<const engine::Material>& material,
-                  int layer) {
+void DrawCombined(const std::shared_ptr<const engine::Mesh>& mesh,
+                  const std::shared_ptr<const engine::Material>& material, int layer) {
     if (mesh && material) engine::Graphics::DrawMesh(mesh, engine::Matrix4x4(1), material, layer);
 }
 

@@ -14,7 +14,8 @@ void ForTreesAround(const engine::Vector2& point, float radius, F&& f) {
     if (n <= 0) return;
     NatureLib::GetCollisionRegister();
     for (int i = 0; i < n && i < NatureLib::CollisionRegisterSize; ++i)
-        if (auto* tree = dynamic_cast<TreeObjectInstance*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i])))
+        if (auto* tree = dynamic_cast<TreeObjectInstance*>(
+                CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[i])))
             f(*tree);
 }
 
