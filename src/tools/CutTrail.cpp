@@ -28,7 +28,7 @@ void CutTrail::GoTo(const engine::Vector3& mapPosition) {
 bool CutTrail::Showing() const { return trail && trail->Enabled(); }
 
 void CutTrail::Update() {
-    if (trail && trail->Enabled() && engine::Time::time - lastGoto > ShowTime) trail->SetEnabled(false);
+    if (Showing() && engine::Time::time - lastGoto > ShowTime) trail->SetEnabled(false);
 }
 
 }  // namespace florimo

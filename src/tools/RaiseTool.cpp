@@ -9,9 +9,8 @@
 namespace florimo {
 using namespace engine;
 
-void RaiseTool::Selected(bool selectedByUser) {
+void RaiseTool::Selected(bool /*selectedByUser*/) {
     // The selection sound (SelectSoundName) plays here once the audio hub exists.
-    (void)selectedByUser;
 }
 
 void RaiseTool::Begin(const std::shared_ptr<STTouch>& touch) {
