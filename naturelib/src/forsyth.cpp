@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace naturelib {
@@ -20,6 +21,7 @@ constexpr float kValenceBoostPower = 0.5f;
 // The next triangle is looked for among those of the most recent cache entries only: the best
 // one nearly always uses one of them, and it keeps each step cheap.
 constexpr int kSearch = 12;
+constexpr int kCopy = 8; // adjacency entries copied at once while gathering candidates
 } // namespace
 
 void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, int cacheSize) {
@@ -60,7 +62,7 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
     const int indexCount = triangleCount * 3;
     for (int k = 0; k < indexCount; ++k) ++offset[size_t(indices[k]) + 1];
     for (int v = 0; v < vertexCount; ++v) offset[size_t(v) + 1] += offset[size_t(v)];
-    std::vector<int32_t> adjacency(static_cast<size_t>(indexCount));
+    std::vector<int32_t> adjacency(static_cast<size_t>(indexCount) + kCopy);
     std::vector<int32_t> live(size_t(vertexCount), 0);
     for (int t = 0; t < triangleCount; ++t)
         for (int c = 0; c < 3; ++c) {
@@ -98,6 +100,7 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
     }
 
     std::vector<int32_t> out(static_cast<size_t>(indexCount));
+    int32_t candidates[kSearch * kCopy];
     int cache[kMaxCache + 3];
     int cacheCount = 0;
     int scan = 0; // next triangle in input order for dead ends
@@ -150,10 +153,26 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
             next[nextCount++] = tri[c];
             if (cachePos[size_t(tri[c])] >= cacheSize && live[size_t(tri[c])] > 0) recent.push_back(tri[c]);
         }
-        for (int q = 0; q < cacheCount; ++q) {
-            const int v = cache[q];
-            if (v != tri[0] && v != tri[1] && v != tri[2]) next[nextCount++] = v;
+        // The old entries without the triangle's vertices: at most four runs between the
+        // cached ones, whose positions are known.
+        int cut[3];
+        int cuts = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int p = cachePos[size_t(tri[c])];
+            if (p < cacheCount) cut[cuts++] = p;
         }
+        if (cuts > 1 && cut[0] > cut[1]) std::swap(cut[0], cut[1]);
+        if (cuts > 2 && cut[1] > cut[2]) std::swap(cut[1], cut[2]);
+        if (cuts > 1 && cut[0] > cut[1]) std::swap(cut[0], cut[1]);
+        int from = 0;
+        for (int k = 0; k < cuts; ++k) {
+            if (cut[k] < from) continue; // a vertex repeated within the triangle
+            std::copy(cache + from, cache + cut[k], next + nextCount);
+            nextCount += cut[k] - from;
+            from = cut[k] + 1;
+        }
+        std::copy(cache + from, cache + cacheCount, next + nextCount);
+        nextCount += cacheCount - from;
         // Rescore the touched vertices (evicted ones included), then pick the best triangle
         // among those of vertices still in the cache.
         for (int q = 0; q < nextCount; ++q) {
@@ -164,7 +183,37 @@ void OptimizeVertexCache(int32_t* indices, int triangleCount, int vertexCount, i
         cacheCount = std::min(nextCount, cacheSize);
         best = -1;
         float value = -1e30f;
-        for (int q = 0; q < std::min(cacheCount, kSearch); ++q) bestOf(next[q], best, value);
+        // Gather the candidates of the searched vertices into one list first: copying a fixed
+        // kCopy entries per vertex (the adjacency array is padded) avoids a hard-to-predict
+        // loop per vertex; the order, and so the winner among equal scores, is unchanged.
+        int candidateCount = 0;
+        const int searched = std::min(cacheCount, kSearch);
+        for (int q = 0; q < searched; ++q) {
+            const int v = next[q];
+            const int n = live[size_t(v)];
+            const int32_t* adj = adjacency.data() + offset[size_t(v)];
+            if (n <= kCopy) {
+                std::memcpy(candidates + candidateCount, adj, sizeof(int32_t) * kCopy);
+                candidateCount += n;
+            } else {
+                for (int q2 = 0; q2 < candidateCount; ++q2) {
+                    const float ts = triScore(candidates[q2]);
+                    if (ts > value) {
+                        value = ts;
+                        best = candidates[q2];
+                    }
+                }
+                candidateCount = 0;
+                bestOf(v, best, value);
+            }
+        }
+        for (int q = 0; q < candidateCount; ++q) {
+            const float ts = triScore(candidates[q]);
+            if (ts > value) {
+                value = ts;
+                best = candidates[q];
+            }
+        }
         std::copy(next, next + cacheCount, cache);
     }
     std::copy(out.begin(), out.end(), indices);
