@@ -31,7 +31,7 @@ std::shared_ptr<Mesh> MeshExtensions::Clone(const Mesh& src) {
 
 void TransformScaleRandomizer::Start() {
     orgScales.clear();
-    float f = animalGameObject ? animalGameObject->BoneScaleFor(type) : 1.0f;
+    const float f = animalGameObject ? animalGameObject->BoneScaleFor(type) : 1.0f;
     for (Transform* t : Transforms) {
         orgScales.push_back(t ? t->LocalScale() : Vector3(1));
         if (t) t->SetLocalScale(t->LocalScale() * f);
@@ -39,7 +39,7 @@ void TransformScaleRandomizer::Start() {
 }
 
 void TransformScaleRandomizer::UpdateScale() {
-    float f = animalGameObject ? animalGameObject->BoneScaleFor(type) : 1.0f;
+    const float f = animalGameObject ? animalGameObject->BoneScaleFor(type) : 1.0f;
     for (size_t i = 0; i < Transforms.size() && i < orgScales.size(); ++i)
         if (Transforms[i]) Transforms[i]->SetLocalScale(orgScales[i] * f);
 }
@@ -66,7 +66,7 @@ void SetRenderQuque::Start() {
         Log::Warning("SetRenderQuque on '" + gameObject().Name() + "' has no renderer with a material");
         return;
     }
-    int base = RenderQueue == 0 ? BaseQueue(material->GetRenderQueue()) : RenderQueue;
+    const int base = RenderQueue == 0 ? BaseQueue(material->GetRenderQueue()) : RenderQueue;
     material->SetRenderQueue(base + Offset);
 }
 
