@@ -1,6 +1,7 @@
 #include "meshes.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace naturelib {
 
@@ -66,6 +67,13 @@ void FillGround(const Terrain& t, int segment, NlVec3* vertices, NlVec2* uv, NlV
     const SegmentCells c = CellsOf(t, segment);
     const float cs = t.CellSize();
     const float uvScale = float(textureSegments) / t.SegmentSide();
+    // Each corner is shared by up to four cells: its normal is worked out once.
+    const int row = c.n + 1;
+    thread_local std::vector<NlVec3> cornerNormals;
+    if (normals) {
+        cornerNormals.resize(size_t(row) * row);
+        t.CornerNormals(c.i0, c.j0, c.n, cornerNormals.data());
+    }
     int k = 0;
     for (int b = 0; b < c.n; ++b)
         for (int a = 0; a < c.n; ++a, ++k) {
@@ -76,7 +84,7 @@ void FillGround(const Terrain& t, int segment, NlVec3* vertices, NlVec2* uv, NlV
                 const float x = t.CornerX(ci[q]), z = t.CornerX(cj[q]);
                 if (vertices) vertices[base + q] = {x, t.Corner(ci[q], cj[q]), z};
                 if (uv) uv[base + q] = {x * uvScale, z * uvScale};
-                if (normals) normals[base + q] = t.CornerNormal(ci[q], cj[q]);
+                if (normals) normals[base + q] = cornerNormals[size_t((cj[q] - c.j0) * row + ci[q] - c.i0)];
             }
             const float mx = (float(i) + 0.5f) * cs, mz = (float(j) + 0.5f) * cs;
             if (vertices) vertices[base + 4] = {mx, t.Centre(i, j), mz};

@@ -129,6 +129,46 @@ NlVec3 Terrain::CornerNormal(int i, int j) const {
     return Normalized(sx, sy, sz);
 }
 
+void Terrain::CornerNormals(int i0, int j0, int n, NlVec3* out) const {
+    // Slope terms (gu, gv) * invCell_ of the 4 triangles of every cell around the corners,
+    // including the ring of cells just outside; summed below exactly as CornerNormal does.
+    static constexpr int kTris[4][2] = {{0, 3}, {0, 1}, {1, 2}, {2, 3}};
+    const int side = n + 2;
+    thread_local std::vector<float> slopes;
+    slopes.resize(size_t(side) * side * 8);
+    for (int b = 0; b < side; ++b)
+        for (int a = 0; a < side; ++a) {
+            const int ci = i0 - 1 + a, cj = j0 - 1 + b;
+            if (ci < 0 || cj < 0 || ci >= cells_ || cj >= cells_) continue;
+            const CellHeights c{Corner(ci, cj), Corner(ci + 1, cj), Corner(ci + 1, cj + 1),
+                                Corner(ci, cj + 1), Centre(ci, cj)};
+            float* g = slopes.data() + (size_t(b) * side + a) * 8;
+            for (int k = 0; k < 4; ++k) {
+                float gu, gv;
+                TriangleGradient(c, k, gu, gv);
+                g[2 * k] = gu * invCell_;
+                g[2 * k + 1] = gv * invCell_;
+            }
+        }
+    for (int jb = 0; jb <= n; ++jb)
+        for (int ia = 0; ia <= n; ++ia) {
+            const int i = i0 + ia, j = j0 + jb;
+            float sx = 0, sy = 0, sz = 0;
+            for (int q = 0; q < 4; ++q) {
+                const int a = (q == 0 || q == 3) ? i : i - 1;
+                const int b = (q <= 1) ? j : j - 1;
+                if (a < 0 || b < 0 || a >= cells_ || b >= cells_) continue;
+                const float* g = slopes.data() + (size_t(b - j0 + 1) * side + (a - i0 + 1)) * 8;
+                for (int k : kTris[q]) {
+                    sx -= g[2 * k];
+                    sz -= g[2 * k + 1];
+                    sy += 1;
+                }
+            }
+            out[jb * (n + 1) + ia] = Normalized(sx, sy, sz);
+        }
+}
+
 NlVec3 Terrain::CentreNormal(int i, int j) const {
     const CellHeights c{Corner(i, j), Corner(i + 1, j), Corner(i + 1, j + 1), Corner(i, j + 1),
                         Centre(i, j)};

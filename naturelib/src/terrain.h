@@ -34,6 +34,9 @@ public:
     [[nodiscard]] float Centre(int i, int j) const { return heights_[centreBase_ + i + j * cells_]; }
     [[nodiscard]] float CornerX(int i) const { return float(i) * cellSize_; }
     [[nodiscard]] NlVec3 CornerNormal(int i, int j) const;
+    // CornerNormal of the (n + 1) x (n + 1) corners from (i0, j0), row-major into out; each
+    // triangle's slope is worked out once instead of once per corner and cell using it.
+    void CornerNormals(int i0, int j0, int n, NlVec3* out) const;
     [[nodiscard]] NlVec3 CentreNormal(int i, int j) const;
 
     // --- Queries (x, z already finite) ---

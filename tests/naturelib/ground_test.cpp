@@ -44,6 +44,35 @@ TEST_F(DefaultMap, NeighbouringSegmentsShareTheirEdges) {
     EXPECT_GT(shared, 1000);
 }
 
+TEST_F(DefaultMap, VertexNormalsAverageTheirTriangles) {
+    _ToolRaise(30, 30, 6, 2, 0, 0); // a bump across segment borders
+    // Summing the face normals of every triangle around a vertex (in whichever segment it is)
+    // gives its drawn normal: corners on segment and map borders included.
+    std::map<std::pair<float, float>, NlVec3> sums;
+    std::vector<GroundMesh> meshes;
+    for (int s = 0; s < 100; ++s) meshes.push_back(ReadGround(s));
+    for (const GroundMesh& m : meshes)
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const NlVec3 a = m.vertices[size_t(m.indices[t])], b = m.vertices[size_t(m.indices[t + 1])],
+                         c = m.vertices[size_t(m.indices[t + 2])];
+            NlVec3 f = Cross(Sub(b, a), Sub(c, a));
+            if (f.y < 0) f = {-f.x, -f.y, -f.z};
+            for (const NlVec3& p : {a, b, c}) {
+                NlVec3& sum = sums[{p.x, p.z}];
+                sum = {sum.x + f.x, sum.y + f.y, sum.z + f.z};
+            }
+        }
+    for (const GroundMesh& m : meshes)
+        for (size_t v = 0; v < m.vertices.size(); ++v) {
+            const NlVec3 s = sums.at({m.vertices[v].x, m.vertices[v].z});
+            const float len = Length(s);
+            const NlVec3& n = m.normals[v];
+            ASSERT_NEAR(n.x, s.x / len, 1e-4f) << m.vertices[v].x << ", " << m.vertices[v].z;
+            ASSERT_NEAR(n.y, s.y / len, 1e-4f) << m.vertices[v].x << ", " << m.vertices[v].z;
+            ASSERT_NEAR(n.z, s.z / len, 1e-4f) << m.vertices[v].x << ", " << m.vertices[v].z;
+        }
+}
+
 TEST_F(DefaultMap, NormalIsTheTriangleNormal) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(0.01f, 99.99f);
