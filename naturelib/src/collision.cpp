@@ -66,19 +66,25 @@ void CollisionIndex::Records::PopSwap(size_t k) {
 CollisionIndex::CollisionIndex(float size, uint64_t& serial) : serial_(serial) {
     // Cells of about 3 world units suit many circles of radius ~0.3..1 queried within ~2 units:
     // a query spans about three rows of contiguous records.
-    grid_ = std::clamp(int(std::ceil(size / 3.0f)), 1, 512);
-    cellSize_ = size / float(grid_);
-    invCell_ = float(grid_) / size;
-    // Moving one row up or down crosses grid_ cell boundaries in row-major order; farther
+    // Records up to about 3 units across are kept in the grid. Its rows are about 6 units tall
+    // and 1 unit wide, so a query usually scans two rows of contiguous records, each cut
+    // tightly to the query's x-extent.
+    cellSize_ = size / float(std::clamp(int(std::ceil(size / 3.0f)), 1, 512));
+    rows_ = std::clamp(int(std::ceil(size / 6.0f)), 1, 256);
+    columns_ = std::clamp(int(std::ceil(size / 1.0f)), 1, 1024);
+    rowHeight_ = size / float(rows_);
+    invRow_ = float(rows_) / size;
+    invColumn_ = float(columns_) / size;
+    // Moving one row up or down crosses columns_ cell boundaries in row-major order; farther
     // jumps go through the pending list instead.
-    maxHops_ = 2 * grid_ + 2;
-    start_.assign(size_t(grid_) * grid_ + 1, 0);
+    maxHops_ = 2 * columns_ + 2;
+    start_.assign(size_t(rows_) * columns_ + 1, 0);
 }
 
 int CollisionIndex::CellOf(float x, float y) const {
-    const int i = ClampedFloor(double(x) * invCell_, 0, grid_ - 1);
-    const int j = ClampedFloor(double(y) * invCell_, 0, grid_ - 1);
-    return j * grid_ + i;
+    const int i = ClampedFloor(double(x) * invColumn_, 0, columns_ - 1);
+    const int j = ClampedFloor(double(y) * invRow_, 0, rows_ - 1);
+    return j * columns_ + i;
 }
 
 const CollisionIndex::Slot* CollisionIndex::Find(uint64_t handle) const {
@@ -211,7 +217,7 @@ void CollisionIndex::Prepare() {
 
 void CollisionIndex::Rebuild() {
     // Counting sort of every small record (grid and pending) by cell.
-    const size_t cellCount = size_t(grid_) * grid_;
+    const size_t cellCount = size_t(rows_) * columns_;
     counts_.assign(cellCount + 1, 0);
     Records merged;
     merged.x.reserve(cells_.Size() + pending_.Size() + kPad);
@@ -255,12 +261,12 @@ bool CollisionIndex::ScanCircle(float x, float y, float r, Visit&& visit) {
     if (pending_.Size() && visit(pending_, 0, pending_.Size())) return true;
     if (large_.Size() && visit(large_, 0, large_.Size())) return true;
     const float reach = r + maxSmallRadius_;
-    const int i0 = ClampedFloor(double(x - reach) * invCell_, 0, grid_ - 1);
-    const int i1 = ClampedFloor(double(x + reach) * invCell_, 0, grid_ - 1);
-    const int j0 = ClampedFloor(double(y - reach) * invCell_, 0, grid_ - 1);
-    const int j1 = ClampedFloor(double(y + reach) * invCell_, 0, grid_ - 1);
+    const int i0 = ClampedFloor(double(x - reach) * invColumn_, 0, columns_ - 1);
+    const int i1 = ClampedFloor(double(x + reach) * invColumn_, 0, columns_ - 1);
+    const int j0 = ClampedFloor(double(y - reach) * invRow_, 0, rows_ - 1);
+    const int j1 = ClampedFloor(double(y + reach) * invRow_, 0, rows_ - 1);
     for (int j = j0; j <= j1; ++j) {
-        const size_t row = size_t(j) * grid_;
+        const size_t row = size_t(j) * columns_;
         if (visit(cells_, size_t(start_[row + i0]), size_t(start_[row + i1 + 1]))) return true;
     }
     return false;
@@ -272,23 +278,23 @@ bool CollisionIndex::ScanSwept(float sx, float sy, float ex, float ey, float r, 
     if (pending_.Size() && visit(pending_, 0, pending_.Size())) return true;
     if (large_.Size() && visit(large_, 0, large_.Size())) return true;
     const float reach = r + maxSmallRadius_;
-    const int j0 = ClampedFloor(double(std::min(sy, ey) - reach) * invCell_, 0, grid_ - 1);
-    const int j1 = ClampedFloor(double(std::max(sy, ey) + reach) * invCell_, 0, grid_ - 1);
+    const int j0 = ClampedFloor(double(std::min(sy, ey) - reach) * invRow_, 0, rows_ - 1);
+    const int j1 = ClampedFloor(double(std::max(sy, ey) + reach) * invRow_, 0, rows_ - 1);
     const float dy = ey - sy, dx = ex - sx;
     for (int j = j0; j <= j1; ++j) {
         // x-range of the swept band within this row (widened by the reach).
         float lo = std::min(sx, ex), hi = std::max(sx, ex);
         if (std::fabs(dy) > 1e-12f) {
-            const float zlo = float(j) * cellSize_ - reach, zhi = float(j + 1) * cellSize_ + reach;
+            const float zlo = float(j) * rowHeight_ - reach, zhi = float(j + 1) * rowHeight_ + reach;
             const float ta = std::clamp((zlo - sy) / dy, 0.0f, 1.0f);
             const float tb = std::clamp((zhi - sy) / dy, 0.0f, 1.0f);
             const float xa = sx + dx * ta, xb = sx + dx * tb;
             lo = std::min(xa, xb);
             hi = std::max(xa, xb);
         }
-        const int i0 = ClampedFloor(double(lo - reach) * invCell_, 0, grid_ - 1);
-        const int i1 = ClampedFloor(double(hi + reach) * invCell_, 0, grid_ - 1);
-        const size_t row = size_t(j) * grid_;
+        const int i0 = ClampedFloor(double(lo - reach) * invColumn_, 0, columns_ - 1);
+        const int i1 = ClampedFloor(double(hi + reach) * invColumn_, 0, columns_ - 1);
+        const size_t row = size_t(j) * columns_;
         if (visit(cells_, size_t(start_[row + i0]), size_t(start_[row + i1 + 1]))) return true;
     }
     return false;

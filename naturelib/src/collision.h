@@ -1,11 +1,12 @@
 // Registry of circular collision records with kind bits, in a uniform grid over the map square.
 //
-// Layout: small records (radius <= one cell) are kept in flat arrays sorted by cell, row-major,
-// with start_[c] the first index of cell c. A query therefore scans one contiguous span per grid
-// row it touches. A record that moves to a neighbouring cell is carried across the cell
+// Layout: small records (radius <= cellSize_, about 3 units) are kept in flat arrays sorted by
+// cell, row-major, with start_[c] the first index of cell c. Cells are tall and narrow, so a
+// query scans few contiguous spans (one per grid row it touches), each trimmed closely to the
+// query's x-extent. A record that moves to a neighbouring cell is carried across the cell
 // boundaries between them by swaps, O(cells crossed), so the arrays stay sorted; new records
-// and far jumps wait in a short pending list until the next query rebuilds the arrays. Records
-// larger than a cell sit in one list that every query scans.
+// and far jumps wait in a short pending list until the next query rebuilds the arrays. Larger
+// records sit in one list that every query scans.
 #pragma once
 
 #include "naturelib.h"
@@ -80,14 +81,16 @@ private:
     bool ScanSwept(float sx, float sy, float ex, float ey, float r, Visit&& visit);
 
     uint64_t& serial_;
-    int grid_;
-    float cellSize_, invCell_;
+    int rows_, columns_;       // grid cells, row-major
+    float cellSize_;           // the largest radius kept in the grid
+    float rowHeight_;
+    float invRow_, invColumn_; // cells per world unit down and across
     int maxHops_;
     float maxSmallRadius_ = 0;
     size_t live_ = 0;
     size_t tombstones_ = 0;
     Records cells_;               // sorted by cell
-    std::vector<int32_t> start_;  // grid_ * grid_ + 1 entries
+    std::vector<int32_t> start_;  // rows_ * columns_ + 1 entries
     Records pending_;
     Records large_;
     std::vector<Slot> slots_;
