@@ -7,12 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/support/GlWindow.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/gl/GlBackend.h"
 #include "src/device/Diagnostics.h"
 #include "src/device/DiagnosticsGui.h"
 
@@ -39,21 +38,12 @@ int MarkedPixels() {
 TEST(DiagnosticsGuiGlTest, TheLabelShowsOnlyWhileTheOverlaysAreShown) {
     Log::SetEcho(false);
     Runtime runtime;
-    WindowSettings ws;
-    ws.width = 320;
-    ws.height = 200;
     std::string error;
-    auto window = SdlWindow::Open(ws, error);
-    if (!window) GTEST_SKIP() << "no GL window: " << error;
-    window->AttachTo(runtime);
-    if (window->IsGles()) GTEST_SKIP() << "the interface backend draws with desktop GL only";
-    GlBackend::Settings gs;
-    gs.loader = window->GetProcLoader();
-    gs.present = [w = window.get()] { w->Swap(); };
-    auto backend = GlBackend::Create(gs, error);
-    ASSERT_TRUE(backend) << error;
-    RenderSystem render(runtime, std::move(backend));
-    auto host = DiagnosticsGui::Host::Open(render, false);
+    auto gl = test_support::GlWindow::Open(runtime, 320, 200, error);
+    if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+    if (gl.window->IsGles()) GTEST_SKIP() << "the interface backend draws with desktop GL only";
+    ASSERT_TRUE(gl) << error;
+    auto host = DiagnosticsGui::Host::Open(*gl.render, false);
     ASSERT_TRUE(host);
     EXPECT_FALSE(host->Shown());
 

@@ -9,15 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/gl/GlBackend.h"
 #include "src/vegetation/TreeController.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
+#include "tests/support/GlWindow.h"
 
 using namespace engine;
 using namespace florimo;
@@ -27,19 +25,9 @@ TEST(TreeRenderGlTest, EachKindOfTreeShowsItsOwnCrownColour) {
     Random::InitState(3);
     Runtime runtime;
     std::string error;
-    WindowSettings ws;
-    ws.width = 640;
-    ws.height = 400;
-    auto window = SdlWindow::Open(ws, error);
-    if (!window) GTEST_SKIP() << "no GL window: " << error;
-    window->AttachTo(runtime);
-    GlBackend::Settings gs;
-    gs.loader = window->GetProcLoader();
-    gs.gles = window->IsGles();
-    gs.present = [w = window.get()] { w->Swap(); };
-    auto backend = GlBackend::Create(gs, error);
-    ASSERT_TRUE(backend) << error;
-    RenderSystem render(runtime, std::move(backend));
+    auto gl = test_support::GlWindow::Open(runtime, 640, 400, error);
+    if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+    ASSERT_TRUE(gl) << error;
 
     Scene& scene = runtime.ActiveScene();
     content::RegisterTreeContent();
