@@ -453,10 +453,11 @@ struct GlBackend::Impl {
             const Color c = l.hasMainLight ? l.mainLightColor : Color(0);
             glUniform3f(p.mainLightColor, c.r, c.g, c.b);
         }
-        if (p.pointLightCount >= 0) glUniform1i(p.pointLightCount, l.pointLightCount);
+        const int pointLights = std::clamp(l.pointLightCount, 0, MaxPointLights);
+        if (p.pointLightCount >= 0) glUniform1i(p.pointLightCount, pointLights);
         if (p.pointLightPosition >= 0 || p.pointLightColor >= 0) {
             float positions[MaxPointLights * 4] = {}, colors[MaxPointLights * 4] = {};
-            for (int i = 0; i < l.pointLightCount; ++i) {
+            for (int i = 0; i < pointLights; ++i) {
                 const auto& pl = l.pointLights[static_cast<size_t>(i)];
                 std::memcpy(positions + i * 4, glm::value_ptr(Vector4(pl.position, pl.range)), sizeof(float) * 4);
                 std::memcpy(colors + i * 4, glm::value_ptr(pl.color), sizeof(float) * 4);
