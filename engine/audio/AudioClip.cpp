@@ -71,17 +71,17 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* rw, const std::string& name) {
         Log::Error("AudioClip: cannot open '" + name + "': " + SDL_GetError());
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav.bytes, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &source, &wav.bytes, &length)) {
         Log::Error("AudioClip: '" + name + "' is not a readable WAV file: " + SDL_GetError());
         return nullptr;
     }
-    const int outChannels = spec.channels >= 2 ? 2 : 1;
+    const int outChannels = source.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
+                          source.freq) < 0) {
         Log::Error("AudioClip: '" + name + "' has a sample format that cannot be converted: " + SDL_GetError());
         return nullptr;
     }
@@ -97,7 +97,7 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* rw, const std::string& name) {
     const size_t count = static_cast<size_t>(bytesOut) / sizeof(float);
     std::vector<float> samples(count);
     std::memcpy(samples.data(), buffer.data(), count * sizeof(float));
-    return AudioClip::FromSamples(name, samples, outChannels, spec.freq);
+    return AudioClip::FromSamples(name, samples, outChannels, source.freq);
 }
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace {
 
 // --- The figure's skeleton and skin ---
 
-struct BoneSpec {
+struct BoneLayout {
     const char* name;
     int parent;         // index into the table, -1 for the figure's root
     Vector3 offset;     // local position under the parent
@@ -37,7 +37,7 @@ const Color kShirt{0.93f, 0.42f, 0.22f, 1}, kTrousers{0.25f, 0.36f, 0.66f, 1}, k
     kShoes{0.30f, 0.22f, 0.18f, 1};
 
 // Bone order is the skin's bone index order.
-const BoneSpec kBones[] = {
+const BoneLayout kBones[] = {
     {"Hips", -1, {0, 0.95f, 0}, {0, 0.02f, 0}, {0.34f, 0.16f, 0.2f}, kTrousers},
     {"Spine", 0, {0, 0.1f, 0}, {0, 0.12f, 0}, {0.32f, 0.24f, 0.19f}, kShirt},
     {"Chest", 1, {0, 0.22f, 0}, {0, 0.1f, 0}, {0.4f, 0.26f, 0.22f}, kShirt},
@@ -197,14 +197,14 @@ void BuildFigure(Scene& scene) {
     std::vector<Transform*> bones(kBoneCount);
     std::vector<Matrix4x4> bindWorld(kBoneCount);
     for (int b = 0; b < kBoneCount; ++b) {
-        const BoneSpec& spec = kBones[b];
-        Transform* parent = spec.parent < 0 ? &figure.transform() : bones[spec.parent];
-        GameObject& bone = scene.CreateGameObject(spec.name, parent);
-        bone.transform().SetLocalPosition(spec.offset);
+        const BoneLayout& layout = kBones[b];
+        Transform* parent = layout.parent < 0 ? &figure.transform() : bones[layout.parent];
+        GameObject& bone = scene.CreateGameObject(layout.name, parent);
+        bone.transform().SetLocalPosition(layout.offset);
         bones[b] = &bone.transform();
         // Bind pose in the figure's own frame (the figure stands at the origin while it is built).
-        const Matrix4x4 parentBind = spec.parent < 0 ? Matrix4x4(1) : bindWorld[spec.parent];
-        bindWorld[b] = parentBind * glm::translate(Matrix4x4(1), spec.offset);
+        const Matrix4x4 parentBind = layout.parent < 0 ? Matrix4x4(1) : bindWorld[layout.parent];
+        bindWorld[b] = parentBind * glm::translate(Matrix4x4(1), layout.offset);
     }
 
     auto material = std::make_shared<Material>(Shaders::Builtin("Standard"), "Walker");
