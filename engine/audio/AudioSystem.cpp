@@ -262,8 +262,20 @@ void AudioSystem::Sync() {
         for (size_t i = 0; i < voices.size(); ++i) {
             Voice& v = voices[i];
             MixVoice& m = mix[i];
-            if (!v.inUse || v.stopping) {
+            if (!v.inUse) {
                 m = MixVoice{};
+                continue;
+            }
+            if (v.stopping) {
+                // A stopped voice glides to silence over the mixer's ramp instead of cutting off (a click);
+                // the next frame clears it.
+                if (v.pushed && m.active && !m.ended && !v.fading) {
+                    m.gainLeft = m.gainRight = 0;
+                    v.fading = true;
+                } else {
+                    m = MixVoice{};
+                    v.fading = false;
+                }
                 continue;
             }
             if (!v.pushed) {
@@ -295,7 +307,7 @@ void AudioSystem::Sync() {
     // Outside the lock: the mixer no longer points at these clips.
     retired.clear();
     for (Voice& v : voices)
-        if (v.inUse && (v.stopping || v.ended)) Release(v);
+        if (v.inUse && (v.stopping || v.ended) && !v.fading) Release(v);
     output->OnFrame(mixer, Time::unscaledDeltaTime);
 }
 

@@ -75,6 +75,7 @@ private:
         bool inUse = false;
         bool pushed = false;  // the mixer has it
         bool stopping = false;
+        bool fading = false;  // stopped, gliding to silence in the mixer until the next Sync
         bool ended = false;
         bool paused = false;
         bool mainClip = false;  // follows the owner's loop flag

@@ -105,6 +105,7 @@ TEST_F(OfflineMix, LoopingSourceAtADistanceHasTheExpectedLevel) {
         EXPECT_TRUE(s.isPlaying());
         s.Stop();
         runtime.ActiveScene().DestroyImmediate(&s.gameObject());
+        (void)Listen(1.0f);  // the stopped voice's glide and the limiter settle before the next case
     }
 }
 
@@ -182,7 +183,9 @@ TEST_F(OfflineMix, PauseHoldsThePlaceAndStopStartsOver) {
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(s.time(), 0.0f);
-    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    const auto stopped = Listen(0.1f);
+    EXPECT_EQ(Rms(stopped, 0, 256, Rate / 10), 0.0f) << "silent once the 256-frame glide is over";
+    EXPECT_GT(Rms(stopped, 0, 0, 64), 0.0f) << "a stop glides out instead of cutting off";
 }
 
 TEST_F(OfflineMix, DisablingOrMutingSilences) {
@@ -194,7 +197,7 @@ TEST_F(OfflineMix, DisablingOrMutingSilences) {
     EXPECT_GT(Rms(Listen(0.1f), 0, Rate / 50, Rate / 10), 0.5f);
     s.SetEnabled(false);
     EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 256, Rate / 10), 0.0f);
 }
 
 TEST_F(OfflineMix, PitchChangesSpeedAndStereoKeepsItsChannels) {
