@@ -8,6 +8,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
+#include "content/ecosystem/EcosystemScene.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
@@ -31,6 +32,7 @@
 #include "engine/render/null/NullBackend.h"
 #include "src/device/DeviceFacts.h"
 #include "src/device/DiagnosticsGui.h"
+#include "src/vegetation/TreeController.h"
 
 namespace florimo::app {
 using namespace engine;
@@ -109,9 +111,10 @@ int RunGame(const Options& options) {
     runtime.Scenes().RegisterScene("Main", [](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
-        content::BuildTrees(scene);
+        TreeController& trees = content::BuildTrees(scene);
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
+        (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
