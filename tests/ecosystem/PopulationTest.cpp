@@ -37,6 +37,7 @@ TEST(CanSpawn, CreditNeededRisesWithEachAnimal) {
     EXPECT_FALSE(record.CanSpawn());
     record.TreeCount = 9;
     EXPECT_TRUE(record.CanSpawn());
+    record.Animals.clear();
     engine::Time::Reset();
 }
 
@@ -60,6 +61,7 @@ TEST(CanSpawn, MaxPopulationAndDelayHoldWhateverTheCredit) {
     record.OnSpawn();
     EXPECT_EQ(record.TreeCount, 0);
     EXPECT_FLOAT_EQ(record.lastSpawnTime, 50);
+    record.Animals.clear();
     engine::Time::Reset();
 }
 
