@@ -8,6 +8,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
+#include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
@@ -106,9 +107,11 @@ int RunGame(const Options& options) {
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
-    runtime.Scenes().RegisterScene("Main", [](Scene& scene) {
+    const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
+    runtime.Scenes().RegisterScene("Main", [holdTime](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
+        content::BuildDayCycle(scene, holdTime);
         content::BuildTrees(scene);
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);

@@ -5,6 +5,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/device/DeviceFilters.h"
+#include "content/light/LightContent.h"
 #include "content/world/WorldMaterials.h"
 #include "content/world/WorldTextures.h"
 #include "engine/core/GameObject.h"
@@ -165,6 +166,7 @@ void RegisterWorldContent() {
     RegisterDeviceFilters();
     RegisterWorldTextures();
     RegisterWorldMaterials();
+    RegisterLightContent();
 }
 
 void BuildWorld(Scene& scene) {

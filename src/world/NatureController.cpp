@@ -112,8 +112,9 @@ void NatureController::SetViewMode(NatureViewMode mode, bool force) {
         CullingCamera = ViewCameras->ViewCullingCamera(mode);
         ViewCameras->MakeMainCamera(mode);
     }
-    // The animal controller's view models and the ground-plant controller's food follow here
-    // once they exist.
+    // The animal controller shows the view's animal models; the ground-plant controller's food
+    // follows here once it exists.
+    OnViewModeChanged.Invoke(mode);
     ApplyQuality(mode);
     ForceFrezzAllSegments();
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "src/foundation/SingleBehaviour.h"
@@ -67,6 +68,8 @@ public:
 
     // The view cameras' owner; not owned. Null: view switches change no camera.
     IViewCameras* ViewCameras = nullptr;
+    // Raised by SetViewMode after the cameras changed: the animals show the view's models.
+    engine::Event<NatureViewMode> OnViewModeChanged;
 
     // --- Lifecycle ---
     void Awake() override;
