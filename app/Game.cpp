@@ -8,6 +8,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
+#include "content/ecosystem/EcosystemScene.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
@@ -32,6 +33,7 @@
 #include "engine/render/null/NullBackend.h"
 #include "src/device/DeviceFacts.h"
 #include "src/device/DiagnosticsGui.h"
+#include "src/vegetation/TreeController.h"
 
 namespace florimo::app {
 using namespace engine;
@@ -112,9 +114,10 @@ int RunGame(const Options& options) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
         content::BuildDayCycle(scene, holdTime);
-        content::BuildTrees(scene);
+        TreeController& trees = content::BuildTrees(scene);
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
+        (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
