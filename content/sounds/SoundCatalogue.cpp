@@ -16,6 +16,7 @@
 #include "src/light_sound/Ambience.h"
 #include "src/light_sound/AnimalAudioHub.h"
 #include "src/light_sound/AudioHub.h"
+#include "src/light_sound/LightController.h"
 #include "src/light_sound/SimplyAudio.h"
 #include "src/vegetation/TreeController.h"
 #include "src/world/NatureController.h"
@@ -256,12 +257,15 @@ private:
     int subscription = 0;
 };
 
-// Until the light controller drives the day: the N key turns day into night and back.
+// For listening to a scripted run: the N key jumps the light cycle to night, or from night to day.
 class DayNightKey final : public Component {
 public:
     void Update() override {
-        if (!Input::GetKeyDown(KeyCode::N)) return;
-        DayTimeHook::Announce(DayTimeHook::Current() == DayTime::Night ? DayTime::Day : DayTime::Night);
+        LightController* light = LightController::Instance();
+        if (!light || !Input::GetKeyDown(KeyCode::N)) return;
+        const DayTime to = light->DayTime() == DayTime::Night ? DayTime::Day : DayTime::Night;
+        light->JumpTo(to);
+        light->OnLightChanged.Invoke(to);
     }
 };
 }  // namespace

@@ -15,6 +15,9 @@
 namespace florimo {
 using namespace engine;
 
+AnimalController::AnimalController() = default;
+AnimalController::~AnimalController() = default;
+
 // --- Lifecycle ---
 
 void AnimalController::Awake() { trans = &transform(); }

@@ -61,6 +61,9 @@ public:
     // Raised with the new animal's category after every spawn.
     engine::Event<AnimalCategory> OnAnimalSpawned;
 
+    AnimalController();
+    ~AnimalController() override;
+
     // --- Lifecycle ---
     void Awake() override;
     void Start() override;

@@ -15,6 +15,13 @@ const Prefab* AnimalPopulation::GetRandomAnimal() const {
     return Animals[static_cast<size_t>(Random::Range(0, static_cast<int>(Animals.size())))].get();
 }
 
+AnimalPopulationInstance::~AnimalPopulationInstance() {
+    for (AnimalObjectInstance* animal : Animals) {
+        animal->PopulationInstance = nullptr;
+        animal->BioSphere = nullptr;
+    }
+}
+
 void AnimalPopulationInstance::AddBioSphere(BioSphere* bioSphere) {
     AvailableBioSpheres.push_back(bioSphere);
     // Copy: a told animal may leave the list.

@@ -43,6 +43,8 @@ struct AnimalPopulation : HabitatSO {
 class AnimalPopulationInstance {
 public:
     explicit AnimalPopulationInstance(const AnimalPopulation& master) : MasterPopulation(&master) {}
+    // Animals still living lose their population and their home (the grid's spheres go with it).
+    ~AnimalPopulationInstance();
     AnimalPopulationInstance(const AnimalPopulationInstance&) = delete;
     AnimalPopulationInstance& operator=(const AnimalPopulationInstance&) = delete;
 

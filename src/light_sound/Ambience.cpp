@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "src/light_sound/LightController.h"
 #include "src/light_sound/SimplyAudio.h"
 
 namespace florimo {
@@ -20,6 +21,11 @@ constexpr int WaterProbes = 10;
 constexpr int WetProbesNeeded = 5;
 constexpr float WaterProbeReach = 5;
 }  // namespace
+
+DayTime Ambience::CurrentDayTime() {
+    const LightController* light = LightController::Instance();
+    return light ? light->DayTime() : DayTime::Day;
+}
 
 bool Ambience::MusicPreferenceOff() { return Prefs::HasKey("music") && Prefs::GetInt("music") == 0; }
 
@@ -42,13 +48,15 @@ void Ambience::Start() {
              {AmbienceType::DAY_ZOOMVIEW, dayZoomview},
              {AmbienceType::NIGHT_ZOOMVIEW, nightZoomview}};
     fadeSpeed = zoomFadeSpeed;
-    lightSubscription = DayTimeHook::OnLightChanged().Subscribe([this](DayTime t) { OnLightChanged(t); });
+    if (LightController* light = LightController::Instance())
+        lightSubscription = light->OnLightChanged.Subscribe([this](DayTime t) { OnLightChanged(t); });
     started = true;
-    OnLightChanged(DayTimeHook::Current());
+    OnLightChanged(CurrentDayTime());
 }
 
 void Ambience::OnDestroy() {
-    if (lightSubscription) DayTimeHook::OnLightChanged().Unsubscribe(lightSubscription);
+    if (LightController* light = LightController::Instance(); light && lightSubscription)
+        light->OnLightChanged.Unsubscribe(lightSubscription);
     lightSubscription = 0;
 }
 
@@ -167,7 +175,7 @@ void Ambience::OnApplicationPause(bool paused) {
         playMusic = false;
     } else if (!off && !playMusic) {
         playMusic = true;
-        OnLightChanged(DayTimeHook::Current());
+        OnLightChanged(CurrentDayTime());
     }
 }
 

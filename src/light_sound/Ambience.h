@@ -14,7 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "src/foundation/SingleBehaviour.h"
-#include "src/light_sound/DayTimeHook.h"
+#include "src/light_sound/DayTime.h"
 #include "src/light_sound/SABase.h"
 
 namespace engine {
@@ -82,6 +82,8 @@ private:
     bool started = false;
     float checkWaterTimer = 0;
     float waterEffectTimer = 0;
+    [[nodiscard]] static DayTime CurrentDayTime();
+
     int lightSubscription = 0;
 };
 

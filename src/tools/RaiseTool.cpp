@@ -1,5 +1,6 @@
 #include "src/tools/RaiseTool.h"
 
+#include "src/ecosystem/BioGrid.h"
 #include "src/tools/DirtMarker.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/WaterMarker.h"
@@ -41,7 +42,7 @@ void RaiseTool::RaiseStep(const Vector2& screenPos) {
         const float k = Mathf::Clamp(m / FullSpeedDistance, 0.0f, 1.0f);
         const Vector3 q = tc->PosSafe(p + Vec::Normalized(d) * k * FingerOffset, 0);
         NatureLib::ToolRaise(Vector2(q.x, q.z), Radiance, k * Strength, SmoothStrength, Resistance);
-        // The habitat grid is asked to spawn animals near p here once it exists.
+        if (BioGrid* grid = BioGrid::Instance()) grid->SpawnAnimals(p, AnimalPopulation);
     }
     touchLastTouch = p;
 }

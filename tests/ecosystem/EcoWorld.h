@@ -22,6 +22,7 @@
 #include "src/ecosystem/BioGrid.h"
 #include "src/ecosystem/EcosystemEffects.h"
 #include "src/vegetation/TreeController.h"
+#include "src/vegetation/TreeObjectInstance.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "tests/ecosystem/TestAnimal.h"
@@ -75,6 +76,15 @@ protected:
         p->Name = name;
         p->Animals.push_back(std::make_shared<engine::Prefab>(TestAnimalPrefab(category)));
         return p;
+    }
+
+    TreeObjectInstance* Plant(const engine::Vector2& at, TreeCategory kind) {
+        const TreeBrush& b = *trees->GetBrush(kind);
+        return trees->PlaceTree(at, b, b.Trees.front(), false);
+    }
+    [[nodiscard]] float CrownArea(TreeCategory kind) const {
+        const float r = trees->GetBrush(kind)->Trees.front()->Radius;
+        return engine::Mathf::PI * r * r;
     }
 
     [[nodiscard]] static TestAnimal* AnimalOf(const AnimalObjectInstance* record) {
