@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "src/foundation/SingleBehaviour.h"
@@ -18,6 +19,8 @@ namespace florimo {
 class CullableCamera;
 class DeviceLockFilter;
 class NatureSegment;
+class SubFoilageInstance;
+class TreeObjectInstance;
 
 enum class NatureViewMode { OverView = 0, ZoomView = 1 };
 
@@ -67,6 +70,8 @@ public:
 
     // The view cameras' owner; not owned. Null: view switches change no camera.
     IViewCameras* ViewCameras = nullptr;
+    // Raised by SetViewMode after the cameras changed: the animals show the view's models.
+    engine::Event<NatureViewMode> OnViewModeChanged;
 
     // --- Lifecycle ---
     void Awake() override;
@@ -81,6 +86,12 @@ public:
     // register); rebuilds them in register order.
     void OnSegmentsUpdated(int length, float gridMinY, float gridMaxY);
     void InvalidateTreeVersion() { ++TreeVersion; }
+
+    // --- What stands on the segments ---
+    // Counts a tree change and hands the tree to the segment; a number off the grid is logged.
+    void AddTreeToSegment(int segmentId, TreeObjectInstance* tree);
+    // Hands the ground plant to the segment (no version change).
+    void AddSubFoilageToSegment(int segmentId, SubFoilageInstance* plant);
     void ForceFrezzAllSegments();
     void ForceUpdateAllSegments();
 
