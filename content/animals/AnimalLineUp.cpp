@@ -18,16 +18,16 @@ std::string& ChosenClip() {
     return clip;
 }
 
-// Back row, left to right as the camera sees it.
+// The row, left to right as the camera sees it.
 struct Stand {
     AnimalCategory category;
     float x;
     float lift;  // the bird flies above a stump
 };
-const Stand kRow[] = {{AnimalCategory::Bear, -4.1f, 0},   {AnimalCategory::Deer, -2.5f, 0},
-                      {AnimalCategory::Wolf, -1.05f, 0},  {AnimalCategory::Fox, 0.25f, 0},
-                      {AnimalCategory::Beaver, 1.3f, 0},  {AnimalCategory::Hare, 2.25f, 0},
-                      {AnimalCategory::Bird, 3.25f, 0.4f}};
+const Stand kRow[] = {{AnimalCategory::Bear, -3.7f, 0},   {AnimalCategory::Deer, -2.25f, 0},
+                      {AnimalCategory::Wolf, -0.9f, 0},   {AnimalCategory::Fox, 0.3f, 0},
+                      {AnimalCategory::Beaver, 1.25f, 0}, {AnimalCategory::Hare, 2.1f, 0},
+                      {AnimalCategory::Bird, 2.95f, 0.4f}};
 constexpr float kRowZ = 1.0f;
 constexpr float kHeading = -118;  // side-on, a little towards the camera, walking to the left
 
@@ -46,6 +46,9 @@ GameObject& Place(Scene& scene, AnimalCategory c, const Vector3& at, float headi
     const std::string& wanted = ChosenClip().empty() ? s.clips.Walk : ChosenClip();
     animation->clip = s.FindClip(wanted) ? wanted : s.clips.Idle;
     if (AnimationState* state = animation->GetState(animation->clip)) state->SetWrapMode(WrapMode::Loop);
+    // Nobody listens for footsteps, strokes and breaths here.
+    for (const char* event : {"LightFootStep", "HeavyFootStep", "WaterFootStep", "BreathIn", "BreathOut"})
+        animation->AddEventHandler(event, [](const AnimationEvent&) {});
     return model;
 }
 }  // namespace
@@ -74,10 +77,10 @@ void BuildAnimalLineUp(Scene& scene) {
     GameObject& cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.fieldOfView = 38;
+    camera.fieldOfView = 40;
     camera.backgroundColor = RenderSettings::fogColor;
-    cameraObject.transform().SetPosition({-0.3f, 2.6f, -8.2f});
-    cameraObject.transform().LookAt(Vector3(-0.3f, 0.45f, 0.4f));
+    cameraObject.transform().SetPosition({-0.55f, 2.0f, -6.0f});
+    cameraObject.transform().LookAt(Vector3(-0.55f, 0.5f, 1.2f));
 
     GameObject& sunObject = scene.CreateGameObject("Sun");
     Light& sun = sunObject.AddComponent<Light>();
@@ -93,7 +96,7 @@ void BuildAnimalLineUp(Scene& scene) {
     auto wood = std::make_shared<Material>(Shaders::Builtin("Standard"), "Stump");
     wood->SetColor(Color(0.5f, 0.36f, 0.24f, 1));
     GameObject& stump = MeshObject(scene, "Stump", Primitives::Cube(1), wood);
-    stump.transform().SetPosition({3.25f, 0.2f, kRowZ});
+    stump.transform().SetPosition({2.95f, 0.2f, kRowZ});
     stump.transform().SetLocalScale({0.34f, 0.4f, 0.34f});
 
     for (const LineUpPlace& p : LineUpPlaces()) {
@@ -109,9 +112,9 @@ void BuildAnimalLineUp(Scene& scene) {
     const struct {
         float x;
         const std::array<float, ScaleGroupCount>* scales;
-    } family[] = {{-1.4f, &KidScales}, {-0.2f, &TeenageScales}, {1.2f, nullptr}};
+    } family[] = {{-0.6f, &KidScales}, {0.6f, &TeenageScales}, {1.9f, nullptr}};
     for (const auto& f : family) {
-        GameObject& model = Place(scene, AnimalCategory::Deer, {f.x, 0, -1.3f}, kHeading);
+        GameObject& model = Place(scene, AnimalCategory::Deer, {f.x, 0, 3.6f}, kHeading);
         if (!f.scales) continue;
         for (int g = 0; g < ScaleGroupCount; ++g)
             ScaleGroupTo(model, deer, static_cast<ScaleGroup>(g), (*f.scales)[g]);

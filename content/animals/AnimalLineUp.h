@@ -1,6 +1,6 @@
 #pragma once
 // "Animals": the seven species side by side in the light of the zoom view, each playing its walk (or
-// the clip chosen with SetLineUpClip), and in front of them a kid, a teenager and an adult deer.
+// the clip chosen with SetLineUpClip), and behind them a kid, a teenager and an adult deer.
 #include <string>
 #include <vector>
 

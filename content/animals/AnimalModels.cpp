@@ -96,7 +96,7 @@ QuadShape DeerShape() {
     s.haunch = 1.02f, s.chestSize = 1.02f;
     s.legX = 0.075f, s.upperLegR = 0.045f, s.lowerLegR = 0.022f, s.pawR = 0.026f;
     s.kneeFrac = 0.5f, s.frontPawLength = 1.3f, s.backPawLength = 1.3f;
-    s.neckBase = {0, 0.07f, 0.1f}, s.neckToHead = {0, 0.3f, 0.13f}, s.neckR = 0.05f;
+    s.neckBase = {0, 0.07f, 0.1f}, s.neckToHead = {0, 0.24f, 0.14f}, s.neckR = 0.055f;
     s.head = {0.065f, 0.07f, 0.08f};
     s.muzzleLength = 0.09f, s.muzzleR = 0.04f, s.muzzleDrop = 0.035f, s.eyeR = 0.017f;
     s.ears = EarKind::Long, s.earLength = 0.1f, s.earWidth = 0.035f, s.earSpread = 0.06f, s.earOut = 62, s.earBack = 10;
@@ -119,7 +119,7 @@ QuadShape BeaverShape() {
     s.muzzleLength = 0.04f, s.muzzleR = 0.05f, s.muzzleDrop = 0.02f, s.eyeR = 0.013f;
     s.lightMuzzle = true, s.teeth = true;
     s.ears = EarKind::Round, s.earWidth = 0.022f, s.earLength = 0.02f, s.earSpread = 0.06f, s.earOut = 40;
-    s.tail = TailKind::Flat, s.tailLength = 0.22f, s.tailR = 0.075f, s.tailUp = -12;
+    s.tail = TailKind::Flat, s.tailLength = 0.24f, s.tailR = 0.085f, s.tailUp = -18;
     s.gait = Gait::Waddle, s.walkPeriod = 0.7f, s.runPeriod = 0.45f, s.walkSwing = 28, s.runSwing = 38;
     return s;
 }
@@ -170,7 +170,7 @@ Look LookOf(AnimalCategory c) {
         l.overViewScale = 4;
         break;
     case AnimalCategory::Deer:
-        l.normal = {Rgb(184, 120, 70), Rgb(242, 228, 206), eyes, Rgb(120, 80, 60), Rgb(236, 220, 180), Rgb(90, 62, 44),
+        l.normal = {Rgb(184, 120, 70), Rgb(242, 228, 206), eyes, Rgb(120, 80, 60), Rgb(214, 186, 140), Rgb(90, 62, 44),
                     eyeWhite, Rgb(160, 100, 58)};
         l.variant = l.normal;
         (*l.variant)[Horn] = Color(0, 0, 0, 0);  // a doe: no antlers

@@ -147,15 +147,18 @@ std::shared_ptr<engine::Mesh> MakeMesh(const QuadShape& s, const Rig& rig, const
     if (s.antlers) {
         for (float side : {-1.0f, 1.0f}) {
             const WeightFn w = Rigid(b.antlers);
-            const float r = s.head.x * 0.12f;
+            const float r = s.head.x * 0.16f;
             const Vector3 root = head + Vector3(side * s.head.x * 0.45f, s.head.y * 0.8f, -s.head.z * 0.05f);
-            const Vector3 mid = root + Vector3(side * 0.09f, 0.16f, -0.04f);
-            const Vector3 top = mid + Vector3(side * 0.07f, 0.16f, -0.05f);
+            const Vector3 mid = root + Vector3(side * 0.07f, 0.11f, -0.03f);
+            const Vector3 top = mid + Vector3(side * 0.05f, 0.11f, -0.04f);
             m.Tube(root, r, mid, r * 0.85f, 5, Horn, w);
-            m.Tube(mid, r * 0.85f, top, r * 0.4f, 5, Horn, w);
-            m.Tube(root + (mid - root) * 0.4f, r * 0.7f, root + (mid - root) * 0.4f + Vector3(side * 0.02f, 0.1f, 0.09f),
-                   r * 0.3f, 4, Horn, w);
-            m.Tube(mid, r * 0.7f, mid + Vector3(side * 0.1f, 0.09f, 0.05f), r * 0.3f, 4, Horn, w);
+            m.Tube(mid, r * 0.85f, top, r * 0.45f, 5, Horn, w);
+            m.Blob(top, Vector3(r * 0.5f), 0, Horn, w, {1, 0, 0, 0}, 0);
+            const Vector3 brow = root + (mid - root) * 0.35f;
+            m.Tube(brow, r * 0.7f, brow + Vector3(side * 0.015f, 0.07f, 0.07f), r * 0.35f, 4, Horn, w);
+            m.Tube(mid, r * 0.7f, mid + Vector3(side * 0.07f, 0.07f, 0.04f), r * 0.35f, 4, Horn, w);
+            m.Tube(mid + (top - mid) * 0.6f, r * 0.55f, mid + (top - mid) * 0.6f + Vector3(0, 0.05f, 0.05f), r * 0.3f, 4,
+                   Horn, w);
         }
     }
 
@@ -302,7 +305,7 @@ std::shared_ptr<engine::AnimationClip> Walk(const Rig& rig, const Poses& p, bool
             c.CycleRot(b.leg[i], steps, [=](float ph) { return Vector3(swing * Sin(ph - o), 0, 0); });
             c.CycleRot(b.lower[i], steps, [=](float ph) {
                 const float lift = std::max(0.0f, Cos(ph - o));
-                return Vector3((front ? -1.3f : 1.1f) * swing * lift, 0, 0);
+                return Vector3((front ? -1.3f : 0.7f) * swing * lift, 0, 0);
             });
             c.CycleRot(b.paw[i], steps, [=](float ph) { return Vector3(-0.5f * swing * std::max(0.0f, Cos(ph - o)), 0, 0); });
         }
