@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "src/foundation/SingleBehaviour.h"
@@ -119,7 +120,7 @@ private:
     engine::Transform* trans = nullptr;
     float size_2 = 50;
     float segments_size = 10;
-    int updateSubscription = 0;
+    engine::Subscription updateSubscription;
     bool mapCreated = false;
 };
 
