@@ -8,6 +8,8 @@
 
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
+#include "content/ecosystem/EcosystemScene.h"
+#include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
@@ -31,6 +33,7 @@
 #include "engine/render/null/NullBackend.h"
 #include "src/device/DeviceFacts.h"
 #include "src/device/DiagnosticsGui.h"
+#include "src/vegetation/TreeController.h"
 
 namespace florimo::app {
 using namespace engine;
@@ -106,12 +109,15 @@ int RunGame(const Options& options) {
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
-    runtime.Scenes().RegisterScene("Main", [](Scene& scene) {
+    const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
+    runtime.Scenes().RegisterScene("Main", [holdTime](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
-        content::BuildTrees(scene);
+        content::BuildDayCycle(scene, holdTime);
+        TreeController& trees = content::BuildTrees(scene);
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
+        (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());

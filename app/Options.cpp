@@ -36,6 +36,7 @@ Usage: florimo [options]
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
+  --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
   1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view;
@@ -109,6 +110,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a scene name")) o.scene = *v;
         } else if (a == "--diagnostics") {
             o.diagnostics = true;
+        } else if (a == "--time") {
+            if (auto* v = value("a time of day")) {
+                if (*v == "day" || *v == "dusk" || *v == "night" || *v == "dawn")
+                    o.time = *v;
+                else
+                    r.errors.push_back("--time: '" + *v + "' is not day, dusk, night or dawn");
+            }
         } else if (a == "--device-profile") {
             if (auto* v = value("a profile")) {
                 if (*v == "low" || *v == "mid" || *v == "high")

@@ -5,6 +5,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/device/DeviceFilters.h"
+#include "content/light/LightContent.h"
 #include "content/world/WorldMaterials.h"
 #include "content/world/WorldTextures.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/Diagnostics.h"
+#include "src/vegetation/SegmentTrees.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
@@ -101,6 +103,7 @@ Prefab SegmentPrefab() {
         segment.UseLODZoomview = lodZoom;
         segment.ShadowMaterial = WorldMaterial("Shadow");
         segment.WaterPrefab = WaterPrefab();
+        segment.SetTreeHalf(std::make_unique<SegmentTrees>(segment));
         return go;
     });
 }
@@ -165,6 +168,7 @@ void RegisterWorldContent() {
     RegisterDeviceFilters();
     RegisterWorldTextures();
     RegisterWorldMaterials();
+    RegisterLightContent();
 }
 
 void BuildWorld(Scene& scene) {

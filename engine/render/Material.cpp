@@ -46,8 +46,15 @@ const ShaderValue* ShaderProperties::Find(int id) const {
     return nullptr;
 }
 
+namespace {
+uint64_t NextPropertiesVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 void ShaderProperties::Set(int id, ShaderValue v) {
-    ++version;
+    version = NextPropertiesVersion();
     for (auto& [k, old] : values)
         if (k == id) {
             old = std::move(v);
@@ -58,7 +65,12 @@ void ShaderProperties::Set(int id, ShaderValue v) {
 
 void ShaderProperties::Remove(int id) {
     std::erase_if(values, [id](auto& p) { return p.first == id; });
-    ++version;
+    version = NextPropertiesVersion();
+}
+
+void ShaderProperties::Clear() {
+    values.clear();
+    version = NextPropertiesVersion();
 }
 
 Shader::Shader(std::string n, std::string vs, std::string fs, RenderState st, int queue)

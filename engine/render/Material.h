@@ -62,15 +62,17 @@ public:
     [[nodiscard]] const ShaderValue* Find(int id) const;
     [[nodiscard]] bool Has(int id) const { return Find(id) != nullptr; }
     void Remove(int id);
-    void Clear() { values.clear(), ++version; }
+    void Clear();
     [[nodiscard]] bool Empty() const { return values.empty(); }
     [[nodiscard]] const std::vector<std::pair<int, ShaderValue>>& All() const { return values; }
+    // Changes with every edit and is unique among all property sets of the run: two sets with the
+    // same version hold the same values (one is a copy of the other). 0 for a set never edited.
     [[nodiscard]] uint64_t Version() const { return version; }
 
 private:
     void Set(int id, ShaderValue v);
     std::vector<std::pair<int, ShaderValue>> values;
-    uint64_t version = 1;
+    uint64_t version = 0;
 };
 
 enum class BlendMode { Opaque, Alpha, Additive, Premultiplied, Multiply };

@@ -11,7 +11,27 @@ std::vector<DrawableRenderer*>& Registry() {
     static std::vector<DrawableRenderer*> renderers;
     return renderers;
 }
+
+uint64_t drawingStamp = 0, lastDrawingStamp = 0;
+int drawingDepth = 0;
 }  // namespace
+
+// Nested spans (a camera rendered by hand while a frame is drawn) share the outer one's stamp.
+void DrawableRenderer::BeginDrawing() {
+    if (drawingDepth++ == 0) drawingStamp = ++lastDrawingStamp;
+}
+void DrawableRenderer::EndDrawing() {
+    if (drawingDepth > 0 && --drawingDepth == 0) drawingStamp = 0;
+}
+uint64_t DrawableRenderer::DrawingStamp() { return drawingStamp; }
+
+const Bounds& DrawableRenderer::FrameBounds() {
+    if (drawingStamp == 0 || boundsStamp != drawingStamp) {
+        frameBounds = WorldBounds();
+        boundsStamp = drawingStamp;
+    }
+    return frameBounds;
+}
 
 const std::vector<DrawableRenderer*>& DrawableRenderer::All() { return Registry(); }
 void DrawableRenderer::OnEnable() { Registry().push_back(this); }
@@ -37,25 +57,112 @@ Bounds MeshRenderer::WorldBounds() const {
 void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> m) {
     sharedMesh = std::move(m);
     skinnedSourceVersion = 0;
-    skinnedFrame = -1;
+    skinnedStamp = 0;
+    poseStamp = 0;
+    boxesVersion = 0;
+}
+
+bool SkinnedMeshRenderer::Skins() const {
+    return sharedMesh && !sharedMesh->BoneWeights().empty() && !sharedMesh->Bindposes().empty();
+}
+
+void SkinnedMeshRenderer::ComputePose() const {
+    const auto& bindposes = sharedMesh->Bindposes();
+    const Matrix4x4 toLocal = glm::inverse(transform().LocalToWorldMatrix());
+    boneMatrices.resize(bindposes.size());
+    for (size_t i = 0; i < bindposes.size(); ++i) {
+        const Transform* bone = i < bones.size() ? bones[i].Get() : nullptr;
+        boneMatrices[i] = bone ? toLocal * bone->LocalToWorldMatrix() * bindposes[i] : Matrix4x4(1);
+    }
+}
+
+const std::vector<Matrix4x4>& SkinnedMeshRenderer::PoseThisFrame() const {
+    const uint64_t stamp = DrawingStamp();
+    if (stamp == 0 || stamp != poseStamp) {
+        ComputePose();
+        poseStamp = stamp;
+    }
+    return boneMatrices;
+}
+
+std::span<const Matrix4x4> SkinnedMeshRenderer::BoneMatrices() const {
+    if (!Skins()) return {};
+    return PoseThisFrame();
 }
 
 const Mesh* SkinnedMeshRenderer::MeshForDrawing() {
-    if (!sharedMesh) return nullptr;
-    if (sharedMesh->BoneWeights().empty() || sharedMesh->Bindposes().empty()) return sharedMesh.get();
+    if (!Skins()) return sharedMesh.get();
     if (!skinned) skinned = std::make_unique<Mesh>(sharedMesh->name + " (Skinned)");
-    if (skinnedFrame != Time::frameCount) {
+    const uint64_t stamp = DrawingStamp();
+    if (stamp == 0 || stamp != skinnedStamp) {
+        PoseThisFrame();
         Skin(*skinned);
-        skinnedFrame = Time::frameCount;
+        skinnedStamp = stamp;
     }
     return skinned.get();
 }
 
+bool SkinnedMeshRenderer::GpuSkin(int maxBones, const Mesh*& mesh, std::span<const Matrix4x4>& matrices) {
+    if (!Skins() || static_cast<int>(sharedMesh->Bindposes().size()) > maxBones) return false;
+    mesh = sharedMesh.get();
+    matrices = PoseThisFrame();
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateBoneBoxes() const {
+    if (boxesVersion == sharedMesh->Version()) return;
+    const Mesh& src = *sharedMesh;
+    const size_t boneCount = src.Bindposes().size();
+    boneBoxes.assign(boneCount + 1, Bounds());
+    boneBoxUsed.assign(boneCount + 1, false);
+    auto add = [&](size_t box, const Vector3& p) {
+        if (boneBoxUsed[box]) {
+            boneBoxes[box].Encapsulate(p);
+        } else {
+            boneBoxes[box] = Bounds(p, Vector3(0));
+            boneBoxUsed[box] = true;
+        }
+    };
+    const auto& weights = src.BoneWeights();
+    const auto& vertices = src.Vertices();
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        bool weighted = false;
+        if (v < weights.size()) {
+            const BoneWeight& w = weights[v];
+            const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+            const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+            for (int k = 0; k < 4; ++k)
+                if (wt[k] > 0 && idx[k] >= 0 && static_cast<size_t>(idx[k]) < boneCount) {
+                    add(static_cast<size_t>(idx[k]), vertices[v]);
+                    weighted = true;
+                }
+        }
+        if (!weighted) add(boneCount, vertices[v]);
+    }
+    boxesVersion = src.Version();
+}
+
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     const Matrix4x4 m = DrawMatrix();
-    if (skinned && skinned->VertexCount() > 0) return skinned->GetBounds().Transformed(m);
-    if (sharedMesh) return sharedMesh->GetBounds().Transformed(m);
-    return Bounds(transform().Position(), Vector3(0));
+    if (!sharedMesh) return Bounds(transform().Position(), Vector3(0));
+    if (!Skins()) return sharedMesh->GetBounds().Transformed(m);
+    UpdateBoneBoxes();
+    const auto& pose = PoseThisFrame();
+    // A blend of points that each lie in a moved box lies in the boxes' hull.
+    Bounds local;
+    bool any = false;
+    for (size_t i = 0; i < boneBoxes.size(); ++i) {
+        if (!boneBoxUsed[i]) continue;
+        const Bounds moved = i < pose.size() ? boneBoxes[i].Transformed(pose[i]) : boneBoxes[i];
+        if (any) {
+            local.Encapsulate(moved);
+        } else {
+            local = moved;
+            any = true;
+        }
+    }
+    if (!any) return Bounds(transform().Position(), Vector3(0));
+    return local.Transformed(m);
 }
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
@@ -63,11 +170,15 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
         out.Clear();
         return;
     }
+    ComputePose();
+    poseStamp = 0;
+    skinnedStamp = 0;
     skinnedSourceVersion = 0;  // `out` is not our copy: give it the full structure
     Skin(out);
     skinnedSourceVersion = 0;  // and rebuild our own copy's structure next time
 }
 
+// Blends the vertices by the bone matrices of the last ComputePose.
 void SkinnedMeshRenderer::Skin(Mesh& out) {
     const Mesh& src = *sharedMesh;
     const int count = src.VertexCount();
@@ -81,13 +192,6 @@ void SkinnedMeshRenderer::Skin(Mesh& out) {
         for (int i = 0; i < src.SubMeshCount(); ++i) out.SetIndices(src.GetIndices(i), src.GetTopology(i), i, false);
         out.MarkDynamic();
         skinnedSourceVersion = src.Version();
-    }
-    const auto& bindposes = src.Bindposes();
-    const Matrix4x4 toLocal = glm::inverse(transform().LocalToWorldMatrix());
-    boneMatrices.resize(bindposes.size());
-    for (size_t i = 0; i < bindposes.size(); ++i) {
-        Transform* bone = i < bones.size() ? bones[i].Get() : nullptr;
-        boneMatrices[i] = bone ? toLocal * bone->LocalToWorldMatrix() * bindposes[i] : Matrix4x4(1);
     }
     const auto& weights = src.BoneWeights();
     const auto& srcV = src.Vertices();
@@ -123,7 +227,6 @@ void SkinnedMeshRenderer::Skin(Mesh& out) {
         if (dstN) (*dstN)[i] = Vec::Normalized(glm::mat3(m) * srcN[i]);
     }
     out.RecalculateBounds();
-    localBounds = out.GetBounds();
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ struct DrawCommand {
     int queue = RenderQueue::Geometry;
     float distance = 0;  // depth of the bounds' centre in front of the camera (sorting key)
     Bounds worldBounds;
+    // Skinned on the GPU: the mesh is in its bind pose and these (bone x bind pose, mesh space) move its
+    // vertices by their bone weights. Empty for every other draw.
+    std::span<const Matrix4x4> bones;
 };
 
 struct LineVertex {
@@ -98,6 +101,9 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     [[nodiscard]] virtual const char* Name() const = 0;
+    // The most bones a draw may bring for skinning on the GPU; 0 when the backend wants meshes skinned
+    // on the CPU.
+    [[nodiscard]] virtual int MaxGpuBones() const { return 0; }
 
     // Once a frame, before the first camera; the screen's size in pixels.
     virtual void BeginFrame(int screenWidth, int screenHeight) = 0;

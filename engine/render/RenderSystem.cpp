@@ -50,6 +50,7 @@ bool RenderSystem::InActiveScene(const Component& c) const {
 
 void RenderSystem::RenderFrame() {
     stats = {};
+    DrawableRenderer::BeginDrawing();
     backend->BeginFrame(Screen::width, Screen::height);
     Camera* mainCamera = Camera::main();
     bool linesDrawn = false;
@@ -67,11 +68,24 @@ void RenderSystem::RenderFrame() {
         backend->EndOverlay();
     }
     backend->EndFrame();
+    DrawableRenderer::EndDrawing();
     DrawQueue::Instance().ExpireLines();
     RenderTexture::ReleaseUnusedTemporaries(Time::frameCount);
 }
 
-void RenderSystem::RenderCamera(Camera& camera) { DrawCamera(camera, false); }
+void RenderSystem::RenderCamera(Camera& camera) {
+    DrawableRenderer::BeginDrawing();
+    DrawCamera(camera, false);
+    DrawableRenderer::EndDrawing();
+}
+
+const Mesh* RenderSystem::MeshOf(DrawableRenderer& r, std::span<const Matrix4x4>& bones) {
+    bones = {};
+    const Mesh* mesh = nullptr;
+    const int maxBones = backend->MaxGpuBones();
+    if (maxBones > 0 && r.GpuSkin(maxBones, mesh, bones)) return mesh;
+    return r.MeshForDrawing();
+}
 
 int RenderSystem::AddOverlay(std::function<void()> draw) {
     overlays.emplace_back(nextOverlayId, std::move(draw));
@@ -93,14 +107,14 @@ void RenderSystem::Collect(const Camera& camera, const FrustumPlanes& planes, co
         if (!InMask(mask, layer) || !InActiveScene(*r)) continue;
         const auto& materials = r->SharedMaterials();
         if (materials.empty()) continue;
-        Bounds bounds = r->WorldBounds();
+        const Bounds& bounds = r->FrameBounds();
         if (!GeometryUtility::TestPlanesAABB(planes, bounds)) {
             ++stats.culled;
             continue;
         }
-        const Mesh* mesh = r->MeshForDrawing();
+        std::span<const Matrix4x4> bones;
+        const Mesh* mesh = MeshOf(*r, bones);
         if (!mesh || mesh->VertexCount() == 0) continue;
-        bounds = r->WorldBounds();  // skinning may have moved them
         const MaterialPropertyBlock& block = r->GetPropertyBlock();
         const ShaderProperties* props = block.IsEmpty() ? nullptr : &block.Properties();
         const Matrix4x4 matrix = r->DrawMatrix();
@@ -121,6 +135,7 @@ void RenderSystem::Collect(const Camera& camera, const FrustumPlanes& planes, co
             c.queue = m->GetRenderQueue();
             c.distance = depthOf(bounds);
             c.worldBounds = bounds;
+            c.bones = bones;
             commands.push_back(c);
         }
     }
@@ -250,9 +265,9 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
     casterCommands.clear();
     for (DrawableRenderer* r : DrawableRenderer::All()) {
         if (!r->castShadows || !InMask(mask, r->gameObject().Layer()) || !InActiveScene(*r)) continue;
-        const Bounds bounds = r->WorldBounds();
-        if (!GeometryUtility::TestPlanesAABB(lightPlanes, bounds)) continue;
-        const Mesh* mesh = r->MeshForDrawing();
+        if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->FrameBounds())) continue;
+        std::span<const Matrix4x4> bones;
+        const Mesh* mesh = MeshOf(*r, bones);
         if (!mesh || mesh->VertexCount() == 0) continue;
         const auto& materials = r->SharedMaterials();
         const int count = std::min(static_cast<int>(materials.size()), mesh->SubMeshCount());
@@ -264,9 +279,11 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
             d.subMesh = i;
             d.material = m;
             d.matrix = r->DrawMatrix();
+            d.properties = r->GetPropertyBlock().IsEmpty() ? nullptr : &r->GetPropertyBlock().Properties();
             d.layer = r->gameObject().Layer();
             d.renderer = r;
             d.queue = m->GetRenderQueue();
+            d.bones = bones;
             casterCommands.push_back(d);
         }
     }
@@ -280,6 +297,7 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
         d.subMesh = q.subMesh;
         d.material = q.material.get();
         d.matrix = q.matrix;
+        d.properties = queue.Properties(q.propertiesIndex);
         d.layer = q.layer;
         d.onlyCamera = q.camera;
         d.queue = q.material->GetRenderQueue();

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class DrawableRenderer;
 class Runtime;
 class Shader;
 
@@ -55,6 +56,8 @@ private:
     [[nodiscard]] LightingData GatherLights(const Camera& camera, const FrustumPlanes& planes) const;
     bool PrepareShadows(const Camera& camera, const Light& light, ShadowData& shadow);
     [[nodiscard]] bool InActiveScene(const Component& c) const;
+    // The mesh to draw for a renderer, with its bone matrices when the backend skins it on the GPU.
+    const Mesh* MeshOf(DrawableRenderer& r, std::span<const Matrix4x4>& bones);
 
     Runtime& runtime;
     std::unique_ptr<RenderBackend> backend;

@@ -280,13 +280,14 @@ double Terrain::Raycast(const Vec3d& o, const Vec3d& d) const {
             }
         }
         if (tNext >= t1) break;
+        // A crossing that rounding puts before the map entry must not take the walk back outside it.
         if (tMaxX < tMaxZ) {
             i += stepX;
-            t = tMaxX;
+            t = std::max(t, tMaxX);
             tMaxX += dtx;
         } else {
             j += stepZ;
-            t = tMaxZ;
+            t = std::max(t, tMaxZ);
             tMaxZ += dtz;
         }
         if (i < 0 || j < 0 || i >= cells_ || j >= cells_) break;

@@ -1,10 +1,15 @@
 #include "src/tools/NatureTool.h"
 
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/tools/ToolController.h"
 
 namespace florimo {
 
-void NatureTool::Start() { toolController = ToolController::Instance(); }
+void NatureTool::Start() {
+    toolController = ToolController::Instance();
+    animalController = AnimalController::Instance();
+}
 
 ToolController* NatureTool::Controller() {
     if (!toolController) toolController = ToolController::Instance();
@@ -12,9 +17,11 @@ ToolController* NatureTool::Controller() {
 }
 
 void NatureTool::InteractWithAnimals(const engine::Vector3& worldPos) {
-    // Every animal within AnimalInteractionRadius hears ToolInteractionAt(worldPos) once the animal
-    // controller exists; until then there is nobody to tell.
-    (void)worldPos;
+    if (!animalController) animalController = AnimalController::Instance();
+    AnimalController* ac = animalController.Get();
+    if (!ac) return;
+    for (AnimalObjectInstance* animal : ac->GetAnimalsInArea({worldPos.x, worldPos.z}, AnimalInteractionRadius))
+        animal->ToolInteractionAt(worldPos);
 }
 
 }  // namespace florimo

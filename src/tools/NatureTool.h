@@ -21,6 +21,7 @@
 
 namespace florimo {
 
+class AnimalController;
 class ToolController;
 
 class NatureTool : public engine::Component {
@@ -52,7 +53,8 @@ protected:
     [[nodiscard]] ToolController* Controller();
 
     engine::Ref<ToolController> toolController;
-    // The animal controller joins here once animals exist; InteractWithAnimals reaches them through it.
+    // Taken on the first frame (or the first use); InteractWithAnimals reaches the animals through it.
+    engine::Ref<AnimalController> animalController;
 };
 
 }  // namespace florimo

@@ -1,5 +1,6 @@
 #include "src/tools/RaiseTool.h"
 
+#include "src/ecosystem/BioGrid.h"
 #include "src/tools/DirtMarker.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/WaterMarker.h"
@@ -40,8 +41,8 @@ void RaiseTool::RaiseStep(const Vector2& screenPos) {
         const float k = Mathf::Clamp(m / FullSpeedDistance, 0.0f, 1.0f);
         const Vector3 q = tc->PosSafe(p + Vec::Normalized(d) * k * FingerOffset, 0);
         NatureLib::ToolRaise(Vector2(q.x, q.z), Radiance, k * Strength, SmoothStrength, Resistance);
-        // The land, dig and water loops are renewed here, and the habitat grid is asked to spawn
-        // animals near p, once the audio hub and the habitat grid exist.
+        // The land, dig and water loops are renewed here once the audio hub exists.
+        if (BioGrid* grid = BioGrid::Instance()) grid->SpawnAnimals(p, AnimalPopulation);
     }
     touchLastTouch = p;
 }

@@ -11,6 +11,8 @@
 
 namespace florimo {
 
+struct AnimalPopulation;
+
 class RaiseTool : public NatureTool {
 public:
     // --- Settings (scene values) ---
@@ -20,6 +22,8 @@ public:
     float Resistance = 0.5f;      // handed to the terrain library unchanged
     float FingerOffset = 8;       // how far the raise point runs ahead at full speed, world units
     float DistanceThreshold = 0.1f;  // finger movement per frame on the map below which nothing changes
+    // The population credited with every reshaping step near the finger (not owned; null: none).
+    const florimo::AnimalPopulation* AnimalPopulation = nullptr;
 
     // Finger speed (world units per frame) that raises with the full Strength.
     static constexpr float FullSpeedDistance = 2;

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "src/device/DeviceLockFilter.h"
+#include "src/ecosystem/BioGrid.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/WaterMarker.h"
@@ -81,11 +82,15 @@ void TreeTool::PlantStep(const Vector2& screenPos) {
 
     // Grow the young trees of this brush under the finger.
     const Vector2 at(v.x, v.z);
-    ForTreesAround(at, GrowRadius(), [b](TreeObjectInstance& tree) {
+    int grownUp = 0;
+    ForTreesAround(at, GrowRadius(), [b, &grownUp](TreeObjectInstance& tree) {
         if (tree.MasterObject->Category != NatureObjectCategory::Tree || tree.OriginTreeBrush != b) return;
-        tree.Grow();
-        // A tree grown to full size asks the habitat grid to spawn b's animals at v here, once it exists.
+        if (tree.Grow()) ++grownUp;
     });
+    // Each tree brought to full size asks the habitat grid for b's animals here (after the walk, whose
+    // query result a spawn's own queries would replace).
+    if (BioGrid* grid = BioGrid::Instance())
+        for (int i = 0; i < grownUp; ++i) grid->SpawnAnimals(v, b->animalPopulation);
 
     if (placeTimer > 0) {
         placeTimer -= Time::deltaTime;

@@ -8,7 +8,7 @@
 
 namespace florimo {
 
-class AnimalPopulation;
+struct AnimalPopulation;
 
 enum class TreeCategory { None = -1, Pine = 0, Birch = 1, Spruce = 2, Alder = 3, Oak = 4 };
 

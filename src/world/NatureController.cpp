@@ -11,11 +11,11 @@
 #include "engine/render/Material.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/LogHandler.h"
-#include "src/vegetation/TreeController.h"
 #include "src/world/CollisionRefObject.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
 #include "src/world/TextureController.h"
+#include "src/world/WorldVegetation.h"
 
 namespace florimo {
 using namespace engine;
@@ -93,7 +93,7 @@ void NatureController::CreateSegments() {
 }
 
 void NatureController::Start() {
-    if (TreeController* trees = TreeController::Instance()) trees->GenerateVegetation();
+    if (IWorldVegetation* vegetation = IWorldVegetation::Current) vegetation->GenerateVegetation();
     SetViewMode(ViewMode, true);
 }
 
@@ -112,8 +112,9 @@ void NatureController::SetViewMode(NatureViewMode mode, bool force) {
         CullingCamera = ViewCameras->ViewCullingCamera(mode);
         ViewCameras->MakeMainCamera(mode);
     }
-    // The animal controller's view models and the ground-plant controller's food follow here
-    // once they exist.
+    // The animal controller shows the view's animal models; the ground-plant controller's food
+    // follows here once it exists.
+    OnViewModeChanged.Invoke(mode);
     ApplyQuality(mode);
     ForceFrezzAllSegments();
 }
@@ -134,6 +135,19 @@ void NatureController::OnSegmentsUpdated(int length, float /*gridMinY*/, float /
     const int n = std::min(length, static_cast<int>(segmentTempRegister.size()));
     for (int i = 0; i < n; ++i)
         if (NatureSegment* s = GetSegement(segmentTempRegister[static_cast<size_t>(i)])) s->UpdateGroundMesh();
+}
+
+// --- What stands on the segments ---
+
+void NatureController::AddTreeToSegment(int segmentId, TreeObjectInstance* tree) {
+    InvalidateTreeVersion();
+    if (NatureSegment* s = GetSegement(segmentId)) s->AddTree(tree);
+    else Log::Error("NatureController: no segment " + std::to_string(segmentId) + " for a tree");
+}
+
+void NatureController::AddSubFoilageToSegment(int segmentId, SubFoilageInstance* plant) {
+    if (NatureSegment* s = GetSegement(segmentId)) s->AddSubFoilage(plant);
+    else Log::Error("NatureController: no segment " + std::to_string(segmentId) + " for a ground plant");
 }
 
 void NatureController::ForceFrezzAllSegments() {

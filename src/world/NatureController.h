@@ -19,6 +19,8 @@ namespace florimo {
 class CullableCamera;
 class DeviceLockFilter;
 class NatureSegment;
+class SubFoilageInstance;
+class TreeObjectInstance;
 
 enum class NatureViewMode { OverView = 0, ZoomView = 1 };
 
@@ -68,6 +70,8 @@ public:
 
     // The view cameras' owner; not owned. Null: view switches change no camera.
     IViewCameras* ViewCameras = nullptr;
+    // Raised by SetViewMode after the cameras changed: the animals show the view's models.
+    engine::Event<NatureViewMode> OnViewModeChanged;
 
     // --- Lifecycle ---
     void Awake() override;
@@ -82,6 +86,12 @@ public:
     // register); rebuilds them in register order.
     void OnSegmentsUpdated(int length, float gridMinY, float gridMaxY);
     void InvalidateTreeVersion() { ++TreeVersion; }
+
+    // --- What stands on the segments ---
+    // Counts a tree change and hands the tree to the segment; a number off the grid is logged.
+    void AddTreeToSegment(int segmentId, TreeObjectInstance* tree);
+    // Hands the ground plant to the segment (no version change).
+    void AddSubFoilageToSegment(int segmentId, SubFoilageInstance* plant);
     void ForceFrezzAllSegments();
     void ForceUpdateAllSegments();
 

@@ -175,6 +175,10 @@ TEST_F(FlatMap, RayEdgeCases) {
     EXPECT_TRUE(up.x == 0 && up.y == 0 && up.z == 0);
     const NlVec3 below = _GetPointByRay(50, -5, 50, 1, 1, 0, 0.001f, 10);
     EXPECT_NEAR(below.x, 55, 1e-3f) << "from below, the first contact is where it comes out";
+    // Nearly straight up from below the ground just outside the map, entering it on a cell boundary:
+    // it enters the map far above the ground, so there is no contact (rounding once put one outside).
+    const NlVec3 steep = _GetPointByRay(50, -5, 120, -0.85922f, 3.40282e38f, -1e30f, 0.001f, 10);
+    EXPECT_TRUE(steep.x == 0 && steep.y == 0 && steep.z == 0) << steep.x << ", " << steep.y << ", " << steep.z;
 }
 
 TEST_F(FlatMap, GroundStatisticsCountTheCircle) {

@@ -23,6 +23,35 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
+// Cut-out casters (leaves, grass cards): the texels the colour pass discards cast no shadow either.
+const char* const kCutoutDepthVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec2 v_Uv;
+void main() {
+    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = u_ViewProjection * (u_Model * vec4(a_Position, 1.0));
+}
+)";
+const char* const kCutoutDepthFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Cutoff;
+in vec2 v_Uv;
+void main() {
+    if (texture(_MainTex, v_Uv).a * _Color.a < _Cutoff) discard;
+}
+)";
+
+// The alpha threshold of a cut-out material (its "_Cutoff"), or 0 for a solid one.
+float CutoffOf(const Material& m, const ShaderProperties* block) {
+    static const int cutoff = PropertyToID("_Cutoff");
+    const ShaderValue* v = block ? block->Find(cutoff) : nullptr;
+    if (!v) v = m.Properties().Find(cutoff);
+    if (!v && m.GetShader()) v = m.GetShader()->Defaults().Find(cutoff);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : 0.0f;
+}
+
 GLenum ModeOf(MeshTopology t) {
     switch (t) {
         case MeshTopology::Lines:
@@ -47,9 +76,9 @@ GLint WrapOf(TextureWrapMode w) {
     }
 }
 
-void ApplySampling(GLuint texture, int& filter, int& wrap, FilterMode f, TextureWrapMode w, bool mipmaps) {
+// Sets the sampling of the texture bound on the active unit, when it changed.
+void ApplySampling(int& filter, int& wrap, FilterMode f, TextureWrapMode w, bool mipmaps) {
     if (filter == static_cast<int>(f) && wrap == static_cast<int>(w)) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
     switch (f) {
         case FilterMode::Point:
@@ -91,6 +120,7 @@ struct GlBackend::Impl {
     GlContextRef context = std::make_shared<GlContextState>();
     std::function<void()> present;
     std::string description;
+    bool gpuSkinning = true;
 
     std::unique_ptr<GlTarget> screen;
     int screenWidth = 1, screenHeight = 1;
@@ -101,7 +131,7 @@ struct GlBackend::Impl {
     int shadowSize = 0;
     bool shadowPending = false, passShadow = false;
     ShadowData shadow;
-    std::unique_ptr<Shader> depthShader;
+    std::unique_ptr<Shader> depthShader, cutoutDepthShader;
 
     GLuint lineVao = 0, lineVbo = 0;
     size_t lineBytes = 0;
@@ -115,6 +145,12 @@ struct GlBackend::Impl {
     // State cache.
     GLuint program = 0;
     int blend = -1, depthWrite = -1, depthFunc = -1, cull = -1, frontFace = -1;
+    // The texture bound on each unit (0: unknown or none) and the active unit (-1: unknown).
+    std::array<GLuint, Gl::kShadowUnit + 1> boundTextures{};
+    int activeUnit = -1;
+    std::vector<float> boneRows;
+    int textureBinds = 0;   // glBindTexture calls for draws, since start
+    int materialSends = 0;  // draws that sent their material uniforms, since start
 
     std::vector<float> vertexStaging;
     std::vector<uint8_t> indexStaging;
@@ -125,6 +161,7 @@ struct GlBackend::Impl {
         screen.reset();
         blitQuad.reset();
         depthShader.reset();
+        cutoutDepthShader.reset();
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         if (lineVao) glDeleteVertexArrays(1, &lineVao);
@@ -140,16 +177,24 @@ struct GlBackend::Impl {
 
     // --- Assets ---
 
-    GlProgram* EnsureProgram(const Shader& shader) {
-        GlProgram* p = Own<GlProgram>(shader.gpu);
-        if (!p) {
-            auto made = std::make_unique<GlProgram>(context);
-            p = made.get();
+    // The program of a shader for a variant (features the shader cannot tell apart are dropped first).
+    GlProgram* EnsureProgram(const Shader& shader, unsigned variant = 0) {
+        GlShaderVariants* set = Own<GlShaderVariants>(shader.gpu);
+        if (!set) {
+            auto made = std::make_unique<GlShaderVariants>(context);
+            set = made.get();
+            set->relevant = Gl::RelevantFeatures(shader);
             shader.gpu = std::move(made);
-            Gl::BuildProgram(*p, shader, context->gles);
-            program = p->program;  // BuildProgram leaves it in use
         }
-        return p->failed ? nullptr : p;
+        variant &= set->relevant;
+        std::unique_ptr<GlProgram>& p = set->programs[variant];
+        if (!p) {
+            p = std::make_unique<GlProgram>(context);
+            Gl::BuildProgram(*p, shader, context->gles, variant);
+            program = p->program;  // BuildProgram leaves it in use
+            ++context->programsBuilt;
+        }
+        return p->failed ? nullptr : p.get();
     }
 
     GlMesh* EnsureMesh(const Mesh& m) {
@@ -175,7 +220,10 @@ struct GlBackend::Impl {
         g.present[kColor] = n > 0 && m.Colors().size() == n;
         g.present[kUv2] = n > 0 && m.Uv2().size() == n;
         g.present[kTangent] = n > 0 && m.Tangents().size() == n;
-        const int sizes[kAttributeCount] = {3, 3, 2, 4, 2, 4};
+        const bool skin = n > 0 && m.BoneWeights().size() == n && !m.Bindposes().empty();
+        g.present[kBoneIndices] = g.present[kBoneWeights] = skin;
+        const int sizes[kAttributeCount] = {3, 3, 2, 4, 2, 4, 4, 4};
+        const int boneCount = static_cast<int>(m.Bindposes().size());
         int stride = 0;
         int offsets[kAttributeCount] = {};
         for (GLuint a = 0; a < kAttributeCount; ++a)
@@ -192,6 +240,7 @@ struct GlBackend::Impl {
             if (g.present[kColor]) std::memcpy(out + offsets[kColor], &m.Colors()[i], sizeof(float) * 4);
             if (g.present[kUv2]) std::memcpy(out + offsets[kUv2], &m.Uv2()[i], sizeof(float) * 2);
             if (g.present[kTangent]) std::memcpy(out + offsets[kTangent], &m.Tangents()[i], sizeof(float) * 4);
+            if (skin) WriteBoneWeights(m.BoneWeights()[i], boneCount, out + offsets[kBoneIndices], out + offsets[kBoneWeights]);
         }
         const size_t bytes = vertexStaging.size() * sizeof(float);
         glBindVertexArray(g.vao);
@@ -217,6 +266,22 @@ struct GlBackend::Impl {
         }
         glBindVertexArray(0);
         g.version = m.Version();
+    }
+
+    // Indices as floats (exact below 2^24) and weights normalised to a sum of 1, as the CPU path blends;
+    // a bone index outside the bind poses gives up its weight, as a missing bone does there.
+    static void WriteBoneWeights(const BoneWeight& w, int boneCount, float* indices, float* weights) {
+        const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        float total = 0;
+        for (int k = 0; k < 4; ++k) {
+            const bool valid = wt[k] > 0 && idx[k] >= 0 && idx[k] < boneCount;
+            indices[k] = valid ? static_cast<float>(idx[k]) : 0.0f;
+            weights[k] = valid ? wt[k] : 0.0f;
+            total += weights[k];
+        }
+        if (total > 0 && std::fabs(total - 1) > 1e-4f)
+            for (int k = 0; k < 4; ++k) weights[k] /= total;
     }
 
     void UploadIndices(const Mesh& m, GlMesh& g) {
@@ -264,7 +329,8 @@ struct GlBackend::Impl {
         g.indexVersion = m.IndexVersion();
     }
 
-    GLuint EnsureTexture2D(const Texture2D& t) {
+    // Binds a texture on a unit, uploading it first when it changed.
+    void BindTexture2D(int unit, const Texture2D& t) {
         GlTexture* g = Own<GlTexture>(t.gpu);
         if (!g) {
             auto made = std::make_unique<GlTexture>(context);
@@ -272,8 +338,8 @@ struct GlBackend::Impl {
             glGenTextures(1, &g->texture);
             t.gpu = std::move(made);
         }
+        BindOnUnit(unit, g->texture);
         if (g->version != t.Version()) {
-            glBindTexture(GL_TEXTURE_2D, g->texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t.GetPixels32().data());
             g->mipmaps = t.HasMipmaps();
@@ -281,8 +347,7 @@ struct GlBackend::Impl {
             g->version = t.Version();
             g->filter = g->wrap = -1;
         }
-        ApplySampling(g->texture, g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
-        return g->texture;
+        ApplySampling(g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
     }
 
     GlTarget* EnsureTarget(RenderTexture& rt) {
@@ -293,6 +358,7 @@ struct GlBackend::Impl {
         g->version = rt.Version();
         std::string error;
         const bool built = g->Build(rt.Width(), rt.Height(), rt.AntiAliasing(), rt.DepthBits() > 0, error);
+        ForgetTextureUnits();
         if (inPass && passTarget) BindPassTarget();  // building bound the new frame buffer
         if (!built) {
             Log::Error("GL: render texture '" + rt.name + "': " + error);
@@ -313,7 +379,9 @@ struct GlBackend::Impl {
         if (screenFailed && screen && screen->width == screenWidth && screen->height == screenHeight) return nullptr;
         screen = std::make_unique<GlTarget>(context);
         std::string error;
-        if (!screen->Build(screenWidth, screenHeight, samples, true, error)) {
+        const bool built = screen->Build(screenWidth, screenHeight, samples, true, error);
+        ForgetTextureUnits();
+        if (!built) {
             Log::Error("GL: cannot make the " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
                        " frame buffer: " + error);
             screenFailed = true;
@@ -323,28 +391,50 @@ struct GlBackend::Impl {
         return screen.get();
     }
 
-    // Every texture binding but the shadow map's happens on units below kShadowUnit; unit 0 is where
-    // uploads happen between draws.
+    // --- Texture units: binds are cached, so a draw re-binding what a unit holds costs nothing ---
+
+    void ActiveUnit(int unit) {
+        if (activeUnit != unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            activeUnit = unit;
+        }
+    }
+    void BindOnUnit(int unit, GLuint id) {
+        ActiveUnit(unit);
+        if (boundTextures[static_cast<size_t>(unit)] != id) {
+            glBindTexture(GL_TEXTURE_2D, id);
+            boundTextures[static_cast<size_t>(unit)] = id;
+            ++textureBinds;
+        }
+    }
+    // After GL calls that bound textures behind the cache (frame buffers built, the overlay drawn).
+    void ForgetTextureUnits() {
+        boundTextures.fill(0);
+        activeUnit = -1;
+    }
+
+    // Every texture binding but the shadow map's happens on units below kShadowUnit.
     void BindTexture(int unit, const Texture* t) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        GLuint id = 0;
         if (auto* t2 = dynamic_cast<const Texture2D*>(t)) {
-            id = EnsureTexture2D(*t2);
-        } else if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+            BindTexture2D(unit, *t2);
+            return;
+        }
+        if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
             if (GlTarget* g = EnsureTarget(const_cast<RenderTexture&>(*rt))) {
-                id = g->colorTexture;
-                ApplySampling(id, g->filter, g->wrap, rt->filterMode, rt->wrapMode, false);
+                BindOnUnit(unit, g->colorTexture);
+                ApplySampling(g->filter, g->wrap, rt->filterMode, rt->wrapMode, false);
+                return;
             }
         }
-        if (!id) id = EnsureTexture2D(*Texture2D::whiteTexture());
-        glBindTexture(GL_TEXTURE_2D, id);
+        BindTexture2D(unit, *Texture2D::whiteTexture());
     }
+
+    void BindShadowMap() { BindOnUnit(Gl::kShadowUnit, shadowTexture); }
 
     void EnsureShadowMap(int size) {
         if (shadowTexture && shadowSize == size) return;
         if (!shadowTexture) glGenTextures(1, &shadowTexture);
-        glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        BindShadowMap();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -361,7 +451,6 @@ struct GlBackend::Impl {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("GL: the " + std::to_string(size) + "-pixel shadow map is incomplete");
         shadowSize = size;
-        glActiveTexture(GL_TEXTURE0);
     }
 
     // --- State ---
@@ -514,15 +603,67 @@ struct GlBackend::Impl {
         }
     }
 
+    // The features this draw needs of its program.
+    [[nodiscard]] unsigned VariantFor(const GlMesh& g, bool skinned, bool receiveShadows) const {
+        unsigned v = 0;
+        if (skinned && g.present[kBoneWeights]) v |= GlVariant::Skinned;
+        if (passShadow && receiveShadows && shadow.strength > 0) v |= GlVariant::Shadows;
+        if (pass.lighting.pointLightCount > 0) v |= GlVariant::PointLights;
+        if (pass.lighting.fog) v |= GlVariant::Fog;
+        return v;
+    }
+
+    void LoadBones(const GlProgram& p, std::span<const Matrix4x4> bones) {
+        if (p.bones < 0 || bones.empty()) return;
+        const size_t n = std::min(bones.size(), static_cast<size_t>(Gl::kMaxBones));
+        boneRows.resize(n * 12);
+        for (size_t i = 0; i < n; ++i) {
+            const Matrix4x4& m = bones[i];
+            float* row = boneRows.data() + i * 12;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) row[r * 4 + c] = m[c][r];
+        }
+        glUniform4fv(p.bones, static_cast<GLsizei>(n * 3), boneRows.data());
+    }
+
+    // Material uniforms stay in the program: they are sent again only when what they come from (block,
+    // material, globals, shader defaults) changed since this program's last draw. Texture units are
+    // shared by all programs, so samplers are bound on every draw (through the unit cache).
+    void LoadMaterial(GlProgram& p, const Shader& shader, const Material& material, const ShaderProperties* block) {
+        const ShaderProperties& materialProps = material.Properties();
+        const ShaderProperties& globals = Shader::Globals();
+        const ShaderProperties& defaults = shader.Defaults();
+        const uint64_t blockVersion = block ? block->Version() : 0;
+        const bool same = p.lastMaterial == &materialProps && p.lastBlockVersion == blockVersion &&
+                          p.lastMaterialVersion == materialProps.Version() &&
+                          p.lastGlobalsVersion == globals.Version() && p.lastDefaultsVersion == defaults.Version();
+        for (const GlProgram::Slot& slot : p.properties) {
+            if (same && slot.unit < 0) continue;
+            const ShaderValue* v = block ? block->Find(slot.propertyId) : nullptr;
+            if (!v) v = materialProps.Find(slot.propertyId);
+            if (!v) v = globals.Find(slot.propertyId);
+            if (!v) v = defaults.Find(slot.propertyId);
+            SetProperty(slot, v);
+        }
+        if (same) return;
+        ++materialSends;
+        p.lastMaterial = &materialProps;
+        p.lastBlockVersion = blockVersion;
+        p.lastMaterialVersion = materialProps.Version();
+        p.lastGlobalsVersion = globals.Version();
+        p.lastDefaultsVersion = defaults.Version();
+    }
+
     void DrawMeshWith(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& matrix,
-                      const ShaderProperties* block, bool receiveShadows) {
+                      const ShaderProperties* block, bool receiveShadows, std::span<const Matrix4x4> bones = {}) {
         const Shader* shader = material.GetShader().get();
         if (!shader) return;
-        GlProgram* p = EnsureProgram(*shader);
-        if (!p) return;
         GlMesh* g = EnsureMesh(mesh);
         if (subMesh < 0 || subMesh >= static_cast<int>(g->ranges.size()) || g->ranges[static_cast<size_t>(subMesh)].count == 0)
             return;
+        const unsigned variant = VariantFor(*g, !bones.empty(), receiveShadows);
+        GlProgram* p = EnsureProgram(*shader, variant);
+        if (!p) return;
         Use(p->program);
         if (p->passStamp != passStamp) LoadPassUniforms(*p);
         if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(matrix));
@@ -536,23 +677,12 @@ struct GlBackend::Impl {
             glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         }
         if (p->shadowParams >= 0) {
-            if (passShadow) {
-                const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
-                glUniform4f(p->shadowParams, receiveShadows ? shadow.strength : 0.0f, shadow.bias * depthPerUnit,
-                            shadow.texelWorldSize, shadow.soft ? 2.0f : 1.0f);
-            } else {
-                glUniform4f(p->shadowParams, 0, 0, 0, 0);
-            }
+            const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
+            glUniform4f(p->shadowParams, shadow.strength, shadow.bias * depthPerUnit, shadow.texelWorldSize,
+                        shadow.soft ? 2.0f : 1.0f);
         }
-        const ShaderProperties& materialProps = material.Properties();
-        const ShaderProperties& globals = Shader::Globals();
-        for (const GlProgram::Slot& slot : p->properties) {
-            const ShaderValue* v = block ? block->Find(slot.propertyId) : nullptr;
-            if (!v) v = materialProps.Find(slot.propertyId);
-            if (!v) v = globals.Find(slot.propertyId);
-            if (!v) v = shader->Defaults().Find(slot.propertyId);
-            SetProperty(slot, v);
-        }
+        LoadBones(*p, bones);
+        LoadMaterial(*p, *shader, material, block);
         ApplyState(shader->State(), glm::determinant(linear) < 0);
         glBindVertexArray(g->vao);
         if (!g->present[kNormal]) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
@@ -605,6 +735,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     Impl& s = *b->impl;
     s.context->gles = settings.gles;
     s.present = settings.present;
+    s.gpuSkinning = settings.gpuSkinning;
     GLint maxSamples = 0, maxTexture = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -622,6 +753,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_DEPTH_TEST);
     s.depthShader = std::make_unique<Shader>("Internal/ShadowDepth", kDepthVertex, kDepthFragment);
+    s.cutoutDepthShader = std::make_unique<Shader>("Internal/ShadowDepthCutout", kCutoutDepthVertex, kCutoutDepthFragment);
+    s.cutoutDepthShader->Defaults().SetColor(PropertyToID("_Color"), Colors::White);
     s.EnsureShadowMap(1);  // a map is always bound, so the sampler never reads an empty unit
 
     s.blitQuad = std::make_unique<Mesh>("Blit quad");
@@ -648,6 +781,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
 }
 
 const char* GlBackend::Name() const { return impl->context->gles ? "OpenGL ES 3.0" : "OpenGL 3.3"; }
+int GlBackend::MaxGpuBones() const { return impl->gpuSkinning ? Gl::kMaxBones : 0; }
 const std::string& GlBackend::Description() const { return impl->description; }
 
 void GlBackend::BeginFrame(int w, int h) {
@@ -666,8 +800,6 @@ void GlBackend::BeginFrame(int w, int h) {
 
 void GlBackend::RenderShadows(const ShadowData& shadow, std::span<const DrawCommand* const> casters) {
     Impl& s = *impl;
-    GlProgram* p = s.EnsureProgram(*s.depthShader);
-    if (!p) return;
     s.EnsureShadowMap(shadow.resolution);
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glDisable(GL_SCISSOR_TEST);
@@ -676,19 +808,31 @@ void GlBackend::RenderShadows(const ShadowData& shadow, std::span<const DrawComm
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.1f, 2.0f);
-    s.Use(p->program);
     ++s.passStamp;
-    if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(shadow.worldToLightClip));
     RenderState state;
     state.cull = CullMode::Off;
     s.ApplyState(state, false);
     for (const DrawCommand* c : casters) {
+        if (!c->mesh) continue;
         GlMesh* g = s.EnsureMesh(*c->mesh);
         if (c->subMesh < 0 || c->subMesh >= static_cast<int>(g->ranges.size())) continue;
         const GlMesh::Range& r = g->ranges[static_cast<size_t>(c->subMesh)];
         if (r.count == 0 || r.mode != GL_TRIANGLES) continue;
+        const bool cutout = c->material && CutoffOf(*c->material, c->properties) > 0;
+        const unsigned variant = !c->bones.empty() && g->present[kBoneWeights] ? GlVariant::Skinned : 0;
+        GlProgram* p = s.EnsureProgram(cutout ? *s.cutoutDepthShader : *s.depthShader, variant);
+        if (!p) continue;
+        s.Use(p->program);
+        if (p->passStamp != s.passStamp) {
+            p->passStamp = s.passStamp;
+            if (p->viewProjection >= 0)
+                glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(shadow.worldToLightClip));
+        }
         if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(c->matrix));
+        s.LoadBones(*p, c->bones);
+        if (cutout) s.LoadMaterial(*p, *s.cutoutDepthShader, *c->material, c->properties);
         glBindVertexArray(g->vao);
+        if (!g->present[kUv]) glVertexAttrib4f(kUv, 0, 0, 0, 1);
         glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -722,15 +866,13 @@ void GlBackend::BeginCamera(const CameraPass& pass) {
         }
         glClear(bits);
     }
-    glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glActiveTexture(GL_TEXTURE0);
+    s.BindShadowMap();
 }
 
 void GlBackend::Draw(const DrawCommand& d) {
     Impl& s = *impl;
     if (!s.inPass || !d.mesh || !d.material) return;
-    s.DrawMeshWith(*d.mesh, d.subMesh, *d.material, d.matrix, d.properties, d.receiveShadows);
+    s.DrawMeshWith(*d.mesh, d.subMesh, *d.material, d.matrix, d.properties, d.receiveShadows, d.bones);
 }
 
 void GlBackend::DrawLines(std::span<const LineVertex> vertices, bool depthTest) {
@@ -791,6 +933,7 @@ void GlBackend::BeginOverlay() {
     glViewport(0, 0, t->width, t->height);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
+    s.ForgetTextureUnits();
 }
 
 void GlBackend::EndOverlay() {
@@ -801,9 +944,8 @@ void GlBackend::EndOverlay() {
     glUseProgram(0);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glActiveTexture(GL_TEXTURE0 + Gl::kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glActiveTexture(GL_TEXTURE0);
+    s.ForgetTextureUnits();
+    s.BindShadowMap();
 }
 
 bool GlBackend::ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<Color32>& out) {

@@ -17,6 +17,7 @@ public:
         void* (*loader)(const char* name) = nullptr;  // resolves GL entry points of the current context
         bool gles = false;
         std::function<void()> present;  // shows the frame (swaps the window); may be empty
+        bool gpuSkinning = true;        // false: skinned meshes are blended on the CPU and re-uploaded
     };
 
     // Loads GL through the loader and prepares the frame buffers. Null, with a reason, when the
@@ -27,6 +28,7 @@ public:
     GlBackend& operator=(const GlBackend&) = delete;
 
     [[nodiscard]] const char* Name() const override;
+    [[nodiscard]] int MaxGpuBones() const override;
     // "OpenGL 4.5 (Core Profile) Mesa ... / llvmpipe ..." as the driver reports it.
     [[nodiscard]] const std::string& Description() const;
 

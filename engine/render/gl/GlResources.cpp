@@ -110,8 +110,39 @@ uniform vec4 u_FogParams;
 
 const char* const kVertex = R"(
 #define FLORIMO_VERTEX 1
+#if FLORIMO_SKINNED
+// The mesh's bind pose and its bones; main() below moves a_Position and a_Normal by the blended bone
+// matrix, then runs the shader's own main (renamed by the #define at the end).
+in vec3 a_SkinPosition;
+in vec3 a_SkinNormal;
+in vec4 a_BoneIndices;
+in vec4 a_BoneWeights;
+uniform vec4 u_Bones[FLORIMO_MAX_BONES * 3];  // rows of each bone's 3x4 matrix
+vec3 a_Position;
+vec3 a_Normal;
+void FlorimoShaderMain();
+void main() {
+    ivec4 i = ivec4(a_BoneIndices) * 3;
+    vec4 w = a_BoneWeights;
+    vec4 r0 = u_Bones[i.x] * w.x + u_Bones[i.y] * w.y + u_Bones[i.z] * w.z + u_Bones[i.w] * w.w;
+    vec4 r1 = u_Bones[i.x + 1] * w.x + u_Bones[i.y + 1] * w.y + u_Bones[i.z + 1] * w.z + u_Bones[i.w + 1] * w.w;
+    vec4 r2 = u_Bones[i.x + 2] * w.x + u_Bones[i.y + 2] * w.y + u_Bones[i.z + 2] * w.z + u_Bones[i.w + 2] * w.w;
+    if (w.x + w.y + w.z + w.w <= 0.0) {
+        r0 = vec4(1.0, 0.0, 0.0, 0.0);
+        r1 = vec4(0.0, 1.0, 0.0, 0.0);
+        r2 = vec4(0.0, 0.0, 1.0, 0.0);
+    }
+    vec4 p = vec4(a_SkinPosition, 1.0);
+    a_Position = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, a_SkinNormal), dot(r1.xyz, a_SkinNormal), dot(r2.xyz, a_SkinNormal));
+    a_Normal = dot(n, n) > 0.0 ? normalize(n) : a_SkinNormal;
+    FlorimoShaderMain();
+}
+#define main FlorimoShaderMain
+#else
 in vec3 a_Position;
 in vec3 a_Normal;
+#endif
 in vec2 a_Uv;
 in vec4 a_Color;
 in vec2 a_Uv2;
@@ -127,6 +158,7 @@ uniform vec4 u_ShadowParams;  // (strength, depth bias, normal offset, filter: 0
 uniform float u_ShadowTexel;  // 1 / shadow map size
 
 float MainLightShadow(vec3 worldPos, vec3 normal) {
+#if FLORIMO_SHADOWS
     if (u_ShadowParams.w < 0.5 || u_ShadowParams.x <= 0.0) return 1.0;
     vec4 c = u_ShadowMatrix * vec4(worldPos + normal * u_ShadowParams.z, 1.0);
     vec3 s = c.xyz / c.w;
@@ -142,12 +174,20 @@ float MainLightShadow(vec3 worldPos, vec3 normal) {
         lit = texture(u_ShadowMap, s);
     }
     return mix(1.0, lit, u_ShadowParams.x);
+#else
+    return 1.0;
+#endif
 }
 
 vec3 Lighting(vec3 worldPos, vec3 normal) {
     vec3 light = u_AmbientLight;
     float ndl = dot(normal, u_MainLightDirection);
+#if FLORIMO_SHADOWS
     if (ndl > 0.0) light += u_MainLightColor * ndl * MainLightShadow(worldPos, normal);
+#else
+    if (ndl > 0.0) light += u_MainLightColor * ndl;
+#endif
+#if FLORIMO_POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= u_PointLightCount) break;
         vec3 d = u_PointLightPosition[i].xyz - worldPos;
@@ -156,10 +196,12 @@ vec3 Lighting(vec3 worldPos, vec3 normal) {
         float fall = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
         light += u_PointLightColor[i].rgb * max(dot(normal, d * inversesqrt(dist2)), 0.0) * fall * fall;
     }
+#endif
     return light;
 }
 
 vec3 ApplyFog(vec3 color, vec3 worldPos) {
+#if FLORIMO_FOG
     if (u_FogParams.x < 0.5) return color;
     float d = distance(worldPos, u_CameraPosition);
     float keep;
@@ -172,6 +214,9 @@ vec3 ApplyFog(vec3 color, vec3 worldPos) {
         keep = exp(-k * k);
     }
     return mix(u_FogColor.rgb, color, keep);
+#else
+    return color;
+#endif
 }
 )";
 
@@ -236,17 +281,41 @@ const BuiltinName kBuiltins[] = {
     {"u_ShadowMatrix", &GlProgram::shadowMatrix},
     {"u_ShadowParams", &GlProgram::shadowParams},
     {"u_ShadowTexel", &GlProgram::shadowTexel},
+    {"u_Bones", &GlProgram::bones},
 };
+
+std::string Defines(unsigned variant) {
+    auto flag = [&](const char* name, unsigned bit) {
+        return std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
+    };
+    return flag("FLORIMO_SKINNED", GlVariant::Skinned) + flag("FLORIMO_SHADOWS", GlVariant::Shadows) +
+           flag("FLORIMO_POINT_LIGHTS", GlVariant::PointLights) + flag("FLORIMO_FOG", GlVariant::Fog) +
+           "#define FLORIMO_MAX_BONES " + std::to_string(kMaxBones) + "\n";
+}
 }  // namespace
 
-std::string Prelude(bool vertexStage, bool gles) {
-    return Header(gles) + kCommon + (vertexStage ? kVertex : kFragment) + "#line 1\n";
+std::string Prelude(bool vertexStage, bool gles, unsigned variant) {
+    return Header(gles) + Defines(variant) + kCommon + (vertexStage ? kVertex : kFragment) + "#line 1\n";
 }
 
-void BuildProgram(GlProgram& p, const Shader& shader, bool gles) {
+unsigned RelevantFeatures(const Shader& shader) {
+    auto uses = [&](const char* call) {
+        return shader.VertexSource().find(call) != std::string::npos ||
+               shader.FragmentSource().find(call) != std::string::npos;
+    };
+    unsigned features = GlVariant::Skinned;
+    if (uses("Lighting(")) features |= GlVariant::Shadows | GlVariant::PointLights;
+    if (uses("MainLightShadow(")) features |= GlVariant::Shadows;
+    if (uses("ApplyFog(")) features |= GlVariant::Fog;
+    return features;
+}
+
+void BuildProgram(GlProgram& p, const Shader& shader, bool gles, unsigned variant) {
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, Prelude(true, gles) + shader.VertexSource(), shader.Name(), error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, Prelude(false, gles) + shader.FragmentSource(), shader.Name(), error) : 0;
+    GLuint vs = Compile(GL_VERTEX_SHADER, Prelude(true, gles, variant) + shader.VertexSource(), shader.Name(), error);
+    GLuint fs =
+        vs ? Compile(GL_FRAGMENT_SHADER, Prelude(false, gles, variant) + shader.FragmentSource(), shader.Name(), error)
+           : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         Log::Error("GL: " + error);
@@ -256,8 +325,12 @@ void BuildProgram(GlProgram& p, const Shader& shader, bool gles) {
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
-    const char* attributes[kAttributeCount] = {"a_Position", "a_Normal", "a_Uv", "a_Color", "a_Uv2", "a_Tangent"};
+    const char* attributes[kAttributeCount] = {"a_Position", "a_Normal",  "a_Uv",          "a_Color",
+                                               "a_Uv2",      "a_Tangent", "a_BoneIndices", "a_BoneWeights"};
     for (GLuint i = 0; i < kAttributeCount; ++i) glBindAttribLocation(prog, i, attributes[i]);
+    // The skinned variants read the bind pose where the others read the mesh.
+    glBindAttribLocation(prog, kPosition, "a_SkinPosition");
+    glBindAttribLocation(prog, kNormal, "a_SkinNormal");
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -4,6 +4,7 @@
 // use, and its destructor deletes GL objects only while its context lives.
 #include <glad/gl.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,23 @@ struct GlContextState {
     bool alive = true;
     bool gles = false;
     int maxSamples = 4;
+    int programsBuilt = 0;  // shader programs compiled and linked in this context
 };
 using GlContextRef = std::shared_ptr<GlContextState>;
 
-// Vertex attribute locations, as the shader prelude binds them.
-enum GlAttribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kUv2 = 4, kTangent = 5, kAttributeCount = 6 };
+// Vertex attribute locations, as the shader prelude binds them. Bone indices and weights are uploaded
+// for meshes with bone weights and bind poses, and read by the skinned variants only.
+enum GlAttribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kColor = 3,
+    kUv2 = 4,
+    kTangent = 5,
+    kBoneIndices = 6,
+    kBoneWeights = 7,
+    kAttributeCount = 8
+};
 
 struct GlMesh final : GpuResource {
     explicit GlMesh(GlContextRef c) : context(std::move(c)) {}
@@ -90,15 +103,44 @@ struct GlProgram final : GpuResource {
     GLint cameraPosition = -1, time = -1, screenParams = -1, ambient = -1, mainLightDirection = -1,
           mainLightColor = -1, pointLightCount = -1, pointLightPosition = -1, pointLightColor = -1, fogColor = -1,
           fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1, shadowTexel = -1;
+    GLint bones = -1;
     uint64_t passStamp = 0;  // the camera pass whose uniforms are loaded
+    // What the material uniforms were last loaded from: they stay in the program, so a draw with the
+    // same material, block and globals (no version changed) sends only its textures' units.
+    const void* lastMaterial = nullptr;
+    uint64_t lastMaterialVersion = 0, lastBlockVersion = 0, lastGlobalsVersion = 0, lastDefaultsVersion = 0;
+};
+
+// The features a program variant is compiled with; a feature that is off costs nothing per pixel.
+namespace GlVariant {
+inline constexpr unsigned Skinned = 1;      // vertices moved by bone matrices (u_Bones)
+inline constexpr unsigned Shadows = 2;      // MainLightShadow reads the shadow map (else 1)
+inline constexpr unsigned PointLights = 4;  // Lighting adds up to u_PointLightCount point lights (else none)
+inline constexpr unsigned Fog = 8;          // ApplyFog fogs by u_FogParams (else returns the colour)
+inline constexpr unsigned Count = 16;
+}  // namespace GlVariant
+
+// A shader's compiled variants, made on first use each.
+struct GlShaderVariants final : GpuResource {
+    explicit GlShaderVariants(GlContextRef c) : context(std::move(c)) {}
+    GlContextRef context;
+    // The features the shader's source can tell apart (a shader that never calls Lighting has one
+    // variant for all light settings); set on creation.
+    unsigned relevant = 0;
+    std::array<std::unique_ptr<GlProgram>, GlVariant::Count> programs;
 };
 
 namespace Gl {
 inline constexpr int kShadowUnit = 15;
-// The text put in front of each stage of every shader (after the #version line).
-[[nodiscard]] std::string Prelude(bool vertexStage, bool gles);
+// Bones a skinned draw may bring (three rows of a 3x4 matrix each in u_Bones, within the 256 vertex
+// uniform vectors that OpenGL ES 3.0 promises).
+inline constexpr int kMaxBones = 48;
+// The text put in front of each stage of every shader (after the #version line), for a variant.
+[[nodiscard]] std::string Prelude(bool vertexStage, bool gles, unsigned variant = 0);
+// The variant features a shader's source can tell apart.
+[[nodiscard]] unsigned RelevantFeatures(const Shader& shader);
 // Compiles and links a shader; on failure logs the driver's messages once and marks it failed.
-void BuildProgram(GlProgram& program, const Shader& shader, bool gles);
+void BuildProgram(GlProgram& program, const Shader& shader, bool gles, unsigned variant = 0);
 }  // namespace Gl
 
 }  // namespace engine

@@ -83,6 +83,7 @@ void NullBackend::Draw(const DrawCommand& d) {
     if (d.properties) r.properties = *d.properties;
     r.queue = d.queue;
     r.receiveShadows = d.receiveShadows;
+    r.bones.assign(d.bones.begin(), d.bones.end());
     f.draws.push_back(std::move(r));
     if (!f.cameras.empty()) ++f.cameras.back().drawCount;
 }

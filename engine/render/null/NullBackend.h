@@ -23,6 +23,7 @@ struct DrawRecord {
     ShaderProperties properties;         // a copy of the draw's property block (empty without one)
     int queue = 0;
     bool receiveShadows = true;
+    std::vector<Matrix4x4> bones;  // a copy of the bone matrices of a draw skinned on the GPU
 
     // The value a draw sees for a property: block, then material, then global, then shader default.
     [[nodiscard]] const ShaderValue* Find(std::string_view property) const;
@@ -51,7 +52,11 @@ struct FrameRecord {
 
 class NullBackend final : public RenderBackend {
 public:
+    // gpuBones > 0 takes skinned meshes as the GL backend does (bind pose plus bone matrices, recorded in
+    // DrawRecord::bones); 0, the default, has them skinned on the CPU.
+    explicit NullBackend(int gpuBones = 0) : gpuBones(gpuBones) {}
     [[nodiscard]] const char* Name() const override { return "null"; }
+    [[nodiscard]] int MaxGpuBones() const override { return gpuBones; }
 
     // The last completed frame (or the frame being drawn, between BeginFrame and EndFrame).
     [[nodiscard]] const FrameRecord& LastFrame() const { return last; }
@@ -78,6 +83,7 @@ private:
     bool inFrame = false;
     int pendingShadowCasters = -1;
     int framesDrawn = 0;
+    int gpuBones = 0;
 };
 
 }  // namespace engine
