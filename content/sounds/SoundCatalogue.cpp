@@ -244,17 +244,13 @@ class AmbienceViewLink final : public Component {
 public:
     void Start() override {
         if (NatureController* world = NatureController::Instance())
-            subscription = world->OnViewModeChanged.Subscribe([](NatureViewMode mode) {
+            subscription = world->OnViewModeChanged.Subscribe(*this, [](NatureViewMode mode) {
                 if (Ambience* a = Ambience::Instance()) a->ViewChanged(mode == NatureViewMode::OverView);
             });
     }
-    void OnDestroy() override {
-        if (NatureController* world = NatureController::Instance(); world && subscription)
-            world->OnViewModeChanged.Unsubscribe(subscription);
-    }
 
 private:
-    int subscription = 0;
+    Subscription subscription;
 };
 
 // For listening to a scripted run: the N key jumps the light cycle to night, or from night to day.

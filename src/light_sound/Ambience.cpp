@@ -49,15 +49,13 @@ void Ambience::Start() {
              {AmbienceType::NIGHT_ZOOMVIEW, nightZoomview}};
     fadeSpeed = zoomFadeSpeed;
     if (LightController* light = LightController::Instance())
-        lightSubscription = light->OnLightChanged.Subscribe([this](DayTime t) { OnLightChanged(t); });
+        lightSubscription = light->OnLightChanged.Subscribe(*this, [this](DayTime t) { OnLightChanged(t); });
     started = true;
     OnLightChanged(CurrentDayTime());
 }
 
 void Ambience::OnDestroy() {
-    if (LightController* light = LightController::Instance(); light && lightSubscription)
-        light->OnLightChanged.Unsubscribe(lightSubscription);
-    lightSubscription = 0;
+    lightSubscription.Reset();
 }
 
 void Ambience::OnLightChanged(DayTime dayTime) {

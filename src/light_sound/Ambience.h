@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "src/foundation/SingleBehaviour.h"
 #include "src/light_sound/DayTime.h"
@@ -84,7 +85,7 @@ private:
     float waterEffectTimer = 0;
     [[nodiscard]] static DayTime CurrentDayTime();
 
-    int lightSubscription = 0;
+    engine::Subscription lightSubscription;
 };
 
 }  // namespace florimo
