@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -110,9 +111,16 @@ int RunGame(const Options& options) {
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
-    runtime.Scenes().RegisterScene("Main", [holdTime](Scene& scene) {
+    const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
+                                         : options.view == "overview" ? content::StartView::Overview
+                                         : options.view == "home"     ? content::StartView::Home
+                                         : !options.script.empty() || options.frames >= 0
+                                             ? content::StartView::Overview
+                                             : content::StartView::Home;
+    runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
-        content::BuildWorld(scene);
+        content::BuildWorld(scene, false);
+        content::BuildViews(scene, startView);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
