@@ -51,7 +51,7 @@ protected:
     NatureController* nc = nullptr;
 };
 
-class CountingCameras final : public IViewCameras {
+class CountingCameras final : public Component, public IViewCameras {
 public:
     CullableCamera* ViewCullingCamera(NatureViewMode mode) override {
         ++asked;
@@ -158,7 +158,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
         tops[s->SegmentId()] = s->GroundBounds().Max().y;
     }
     std::vector<int> reported;
-    const int sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
+    Subscription sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
         std::vector<int> reg(static_cast<size_t>(length));
         NatureLib::GetSegmentRegister(reg);
         reported = reg;
@@ -167,7 +167,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
 
     // A strong dab at the corner of four segments, well above everything.
     NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
-    NatureLib::OnSegmentsUpdated.Unsubscribe(sub);
+    sub.Reset();
 
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(w.GroundVersion, groundVersion + 1);
@@ -229,10 +229,10 @@ TEST_F(WorldFixture, SetViewModeWithAndWithoutForce) {
     NatureController& w = Build();
     GameObject& a = runtime->ActiveScene().CreateGameObject("A");
     GameObject& b = runtime->ActiveScene().CreateGameObject("B");
-    CountingCameras cams;
+    auto& cams = a.AddComponent<CountingCameras>();
     cams.overview = &a.AddComponent<CullableCamera>();
     cams.zoom = &b.AddComponent<CullableCamera>();
-    w.ViewCameras = &cams;
+    w.ViewCameras = static_cast<IViewCameras*>(&cams);
 
     w.SetViewMode(NatureViewMode::OverView, false);  // already the mode: nothing happens
     EXPECT_EQ(cams.asked, 0);
