@@ -12,6 +12,7 @@
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -115,6 +116,7 @@ int RunGame(const Options& options) {
         content::BuildWorld(scene);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
+        content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
         (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
