@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "content/animals/AnimalLineUp.h"
+#include "content/animals/AnimalModels.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -123,6 +125,9 @@ int RunGame(const Options& options) {
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterAnimalModels();
+    content::SetLineUpClip(options.clip);
+    content::RegisterAnimalLineUp(runtime.Scenes());
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;

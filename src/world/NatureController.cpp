@@ -39,7 +39,7 @@ void NatureController::Awake() {
     const Vector3 own = trans->Position();
     WaterPlane = Plane(Vec::Up, Vector3(own.x, WaterLevel, own.z));
     updateSubscription = NatureLib::OnSegmentsUpdated.Subscribe(
-        [this](int length, float gridMinY, float gridMaxY) { OnSegmentsUpdated(length, gridMinY, gridMaxY); });
+        *this, [this](int length, float gridMinY, float gridMaxY) { OnSegmentsUpdated(length, gridMinY, gridMaxY); });
 }
 
 void NatureController::CreateMap() {
@@ -98,7 +98,7 @@ void NatureController::Start() {
 }
 
 void NatureController::OnDestroy() {
-    NatureLib::OnSegmentsUpdated.Unsubscribe(updateSubscription);
+    updateSubscription.Reset();
     if (mapCreated) NatureLib::DestroyCurrentMap();
     mapCreated = false;
 }

@@ -130,7 +130,7 @@ private:
     engine::Transform* trans = nullptr;
     float size_2 = 50;
     float segments_size = 10;
-    int updateSubscription = 0;
+    engine::Subscription updateSubscription;
     bool mapCreated = false;
 };
 

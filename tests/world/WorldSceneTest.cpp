@@ -158,7 +158,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
         tops[s->SegmentId()] = s->GroundBounds().Max().y;
     }
     std::vector<int> reported;
-    const int sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
+    Subscription sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
         std::vector<int> reg(static_cast<size_t>(length));
         NatureLib::GetSegmentRegister(reg);
         reported = reg;
@@ -167,7 +167,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
 
     // A strong dab at the corner of four segments, well above everything.
     NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
-    NatureLib::OnSegmentsUpdated.Unsubscribe(sub);
+    sub.Reset();
 
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(w.GroundVersion, groundVersion + 1);
