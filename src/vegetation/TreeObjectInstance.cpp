@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "src/foundation/Ease.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/vegetation/TreeController.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
@@ -84,6 +85,10 @@ bool TreeObjectInstance::Live() {
     Scale.z = Scale.x;
     Offset.y = -a * Scale.y * (MasterObject ? MasterObject->StemLength : 0);
     UpdateTransform();
+    // The zoom camera has just started to pass through the crown.
+    const NatureController* world = NatureController::Instance();
+    if (world && world->ViewMode == NatureViewMode::ZoomView && prevFade == 1 && Fade != 1)
+        AudioHub::Play(&AudioHub::Ruzzle, Positions);
     growFlag = false;
     prevFade = Fade;
     return true;
@@ -99,6 +104,7 @@ bool TreeObjectInstance::Grow() {
     }
     Growth = MaxGrowth;
     TellSegment();
+    AudioHub::Play(&AudioHub::TreeMaxGrows, Positions);
     return true;
 }
 
