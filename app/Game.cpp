@@ -8,6 +8,7 @@
 
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
+#include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -162,9 +163,16 @@ int RunGame(const Options& options) {
     }
 
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
-    runtime.Scenes().RegisterScene("Main", [holdTime](Scene& scene) {
+    const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
+                                         : options.view == "overview" ? content::StartView::Overview
+                                         : options.view == "home"     ? content::StartView::Home
+                                         : !options.script.empty() || options.frames >= 0
+                                             ? content::StartView::Overview
+                                             : content::StartView::Home;
+    runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
-        content::BuildWorld(scene);
+        content::BuildWorld(scene, false);
+        content::BuildViews(scene, startView);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
         content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory

@@ -34,12 +34,15 @@ Usage: florimo [options]
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
   --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
-                     Animals (the seven species side by side)
+                     Animals (the seven species side by side), AnimalsOverView (their low-detail
+                     models from the overview's height)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
+  --view V           open in the home pose, the overview or the zoom view over the map's centre
+                     (default: home; runs with --script or --frames open in the overview)
   --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
@@ -118,6 +121,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a clip name")) o.clip = *v;
         } else if (a == "--diagnostics") {
             o.diagnostics = true;
+        } else if (a == "--view") {
+            if (auto* v = value("a view")) {
+                if (*v == "home" || *v == "overview" || *v == "zoom")
+                    o.view = *v;
+                else
+                    r.errors.push_back("--view: '" + *v + "' is not home, overview or zoom");
+            }
         } else if (a == "--time") {
             if (auto* v = value("a time of day")) {
                 if (*v == "day" || *v == "dusk" || *v == "night" || *v == "dawn")
