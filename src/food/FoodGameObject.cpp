@@ -90,12 +90,11 @@ void FoodGameObject::PlaceCollision(const Vector3& p) {
     const int id = NatureLib::PlaceCollision(p.x, p.z, Radius, handle, config);
     collsionObject = std::make_unique<FoodCollsionObject>(handle, Radius, Vector2(p.x, p.z), *this);
     segment = nc ? nc->GetSegement(id) : nullptr;
-    if (NatureSegment* s = segment.Get()) segmentSubscription = s->SegementUpdate.Subscribe([this] { UpdateDepth(); });
+    if (NatureSegment* s = segment.Get()) segmentSubscription = s->SegementUpdate.Subscribe(*this, [this] { UpdateDepth(); });
 }
 
 void FoodGameObject::EndCollision() {
-    if (NatureSegment* s = segment.Get(); s && segmentSubscription) s->SegementUpdate.Unsubscribe(segmentSubscription);
-    segmentSubscription = 0;
+    segmentSubscription.Reset();
     segment.Reset();
     if (collsionObject) collsionObject->Destroy();
     collsionObject.reset();

@@ -142,7 +142,7 @@ private:
     NatureController* nc = nullptr;
     bool started = false;
     engine::Ref<NatureSegment> segment;
-    int segmentSubscription = 0;
+    engine::Subscription segmentSubscription;
     std::unique_ptr<FoodCollsionObject> collsionObject;
     engine::Vector3 targetP{0};
     float holdTime = 0;
