@@ -150,6 +150,7 @@ struct GlBackend::Impl {
     int activeUnit = -1;
     std::vector<float> boneRows;
     bool sendCaching = true;
+    bool featureVariants = true;
     Counters counters;
 
     std::vector<float> vertexStaging;
@@ -608,6 +609,7 @@ struct GlBackend::Impl {
     [[nodiscard]] unsigned VariantFor(const GlMesh& g, bool skinned, bool receiveShadows) const {
         unsigned v = 0;
         if (skinned && g.present[kBoneWeights]) v |= GlVariant::Skinned;
+        if (!featureVariants) return v | GlVariant::Shadows | GlVariant::PointLights | GlVariant::Fog;
         if (passShadow && receiveShadows && shadow.strength > 0) v |= GlVariant::Shadows;
         if (pass.lighting.pointLightCount > 0) v |= GlVariant::PointLights;
         if (pass.lighting.fog) v |= GlVariant::Fog;
@@ -679,9 +681,14 @@ struct GlBackend::Impl {
             glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         }
         if (p->shadowParams >= 0) {
-            const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
-            glUniform4f(p->shadowParams, shadow.strength, shadow.bias * depthPerUnit, shadow.texelWorldSize,
-                        shadow.soft ? 2.0f : 1.0f);
+            // Only the all-features program sees draws without shadows: its shadow code returns 1 for them.
+            if (passShadow) {
+                const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
+                glUniform4f(p->shadowParams, receiveShadows ? shadow.strength : 0.0f, shadow.bias * depthPerUnit,
+                            shadow.texelWorldSize, shadow.soft ? 2.0f : 1.0f);
+            } else {
+                glUniform4f(p->shadowParams, 0, 0, 0, 0);
+            }
         }
         LoadBones(*p, bones);
         LoadMaterial(*p, *shader, material, block);
@@ -740,6 +747,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     s.present = settings.present;
     s.gpuSkinning = settings.gpuSkinning;
     s.sendCaching = settings.sendCaching;
+    s.featureVariants = settings.featureVariants;
     GLint maxSamples = 0, maxTexture = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);

@@ -20,6 +20,9 @@ public:
         bool gpuSkinning = true;        // false: skinned meshes are blended on the CPU and re-uploaded
         // false: every draw sends all its material uniforms and binds all its textures (for comparisons)
         bool sendCaching = true;
+        // false: one program per shader with every feature compiled in and switched off by uniforms
+        // (for comparisons; the pictures are the same)
+        bool featureVariants = true;
     };
 
     // Running totals since the backend was made.
