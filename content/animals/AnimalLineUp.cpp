@@ -60,7 +60,7 @@ std::vector<LineUpPlace> LineUpPlaces() {
     for (const Stand& st : kRow) {
         const AnimalSpecies& s = LoadedSpecies(st.category);
         const Vector3 p(st.x, st.lift, kRowZ);
-        out.push_back({st.category, p, p + Vector3(0, s.Height * 0.7f, 0)});
+        out.push_back({st.category, p, p + s.BodyCentre});
     }
     return out;
 }

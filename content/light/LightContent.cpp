@@ -493,7 +493,7 @@ LightController& BuildDayCycle(Scene& scene, std::optional<DayTime> hold) {
 
     // Components of an open build are not enabled yet: look the cameras up on the objects.
     for (GameObject* root : scene.RootObjects())
-        if (root->GetComponent<Camera>()) AddSky(*root);
+        if (const Camera* camera = root->GetComponent<Camera>(); camera && !camera->orthographic) AddSky(*root);
     return lc;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/Material.h"
+#include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/LogHandler.h"
 #include "src/world/CollisionRefObject.h"

@@ -53,7 +53,7 @@ protected:
     NatureController* nc = nullptr;
 };
 
-class CountingCameras final : public IViewCameras {
+class CountingCameras final : public Component, public IViewCameras {
 public:
     CullableCamera* ViewCullingCamera(NatureViewMode mode) override {
         ++asked;
@@ -231,10 +231,10 @@ TEST_F(WorldFixture, SetViewModeWithAndWithoutForce) {
     NatureController& w = Build();
     GameObject& a = runtime->ActiveScene().CreateGameObject("A");
     GameObject& b = runtime->ActiveScene().CreateGameObject("B");
-    CountingCameras cams;
+    auto& cams = a.AddComponent<CountingCameras>();
     cams.overview = &a.AddComponent<CullableCamera>();
     cams.zoom = &b.AddComponent<CullableCamera>();
-    w.ViewCameras = &cams;
+    w.ViewCameras = static_cast<IViewCameras*>(&cams);
 
     w.SetViewMode(NatureViewMode::OverView, false);  // already the mode: nothing happens
     EXPECT_EQ(cams.asked, 0);
