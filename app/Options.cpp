@@ -34,7 +34,8 @@ Usage: florimo [options]
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
   --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
-                     Animals (the seven species side by side)
+                     Animals (the seven species side by side), AnimalsOverView (their low-detail
+                     models from the overview's height)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
