@@ -340,13 +340,14 @@ struct GlBackend::Impl {
             t.gpu = std::move(made);
         }
         BindOnUnit(unit, g->texture);
-        if (g->version != t.Version()) {
+        if (g->version != t.Version() && t.HasPixels()) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t.GetPixels32().data());
             g->mipmaps = t.HasMipmaps();
             if (g->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             g->version = t.Version();
             g->filter = g->wrap = -1;
+            t.ReleasePixelsAfterUpload();
         }
         ApplySampling(g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
     }
