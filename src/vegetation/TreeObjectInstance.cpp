@@ -140,7 +140,8 @@ void TreeObjectInstance::Destroy() {
     }
     auto told = std::move(birds);
     birds.clear();
-    for (ITreeBird* bird : told) bird->TreeDestroyed(*this);
+    for (auto& bird : told)
+        if (ITreeBird* b = bird.Get()) b->TreeDestroyed(*this);
     std::fill(usedPlacements.begin(), usedPlacements.end(), nullptr);
     NatureObjectInstance::Destroy();
     if (owner) owner->TreeDestroyed(*this);
@@ -148,7 +149,8 @@ void TreeObjectInstance::Destroy() {
 
 const BirdPlacement* TreeObjectInstance::SubscribeBirdInterest(ITreeBird* flyer) {
     if (destroyed) return nullptr;
-    birds.push_back(flyer);
+    std::erase_if(birds, [](const engine::Ref<ITreeBird>& b) { return !b; });  // birds gone without a word
+    birds.emplace_back(flyer);
     const int n = static_cast<int>(usedPlacements.size());
     const int start = Random::Range(0, n);
     for (int i = 0; i < n; ++i) {
@@ -167,7 +169,10 @@ void TreeObjectInstance::UnsubscribeBirdInterest(ITreeBird* flyer) {
     if (auto it = std::find(birds.begin(), birds.end(), flyer); it != birds.end()) birds.erase(it);
 }
 
-bool TreeObjectInstance::HasAvailableBirdPlacements() const { return birds.size() < usedPlacements.size(); }
+bool TreeObjectInstance::HasAvailableBirdPlacements() const {
+    const auto living = std::count_if(birds.begin(), birds.end(), [](const engine::Ref<ITreeBird>& b) { return b; });
+    return static_cast<size_t>(living) < usedPlacements.size();
+}
 
 Vector3 TreeObjectInstance::InverseTransformPoint(const Vector3& localPoint) const {
     return Positions + Scale * (Rotation * localPoint);
