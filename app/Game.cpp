@@ -130,7 +130,11 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
-    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    // A cap: the world picks the level of each view, up to this one.
+    if (options.quality) {
+        QualitySettings::SetMaximumLevel(*options.quality);
+        QualitySettings::SetQualityLevel(*options.quality);
+    }
     // Quality filters read the device facts when the scene loads them.
     if (!options.deviceProfile.empty()) {
         if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);

@@ -27,7 +27,7 @@ Usage: florimo [options]
   --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
                      implies --fixed-step 0.016667 unless a step is given
-  --quality Q        quality level: 0 Low (no shadows), 1 Medium, 2 High
+  --quality Q        highest quality level the game may use: 0 Low (no shadows), 1 Medium, 2 High
   --gles             draw with OpenGL ES 3.0, as on a tablet (default: OpenGL 3.3 core)
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)

@@ -266,6 +266,8 @@ public:
 };
 }  // namespace
 
+void ClearSoundCache() { ClipCache().clear(); }
+
 GameObject& AddAudio(Scene& scene) {
     GameObject& go = scene.CreateGameObject("Audio");
     go.AddComponent<SimplyAudio>();

@@ -42,6 +42,8 @@ void FillAmbience(Ambience& ambience);
 
 // Makes every clip the catalogue names (what the first start does); returns how many.
 int MakeAllSounds();
+// Forgets the made clips (the assets registered in Resources stay; a benchmark clears those itself).
+void ClearSoundCache();
 
 // The scene's audio object: the service, the filled hub and the ambience wired to the world.
 engine::GameObject& AddAudio(engine::Scene& scene);
