@@ -8,7 +8,9 @@
 // Not copyable: the registry owns the animal records.
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
