@@ -122,6 +122,7 @@ private:
     std::vector<engine::Ref<EcosystemAnimal>> newLoops;
     float ambientTimer = 0;
     engine::Subscription viewSubscription;
+    std::unordered_set<std::string> reportedTemplates;  // unusable templates, each logged once
 };
 
 }  // namespace florimo
