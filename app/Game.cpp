@@ -131,7 +131,11 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
-    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    // A cap: the world picks the level of each view, up to this one.
+    if (options.quality) {
+        QualitySettings::SetMaximumLevel(*options.quality);
+        QualitySettings::SetQualityLevel(*options.quality);
+    }
     // Quality filters read the device facts when the scene loads them.
     if (!options.deviceProfile.empty()) {
         if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);
@@ -170,6 +174,7 @@ int RunGame(const Options& options) {
                                          : !options.script.empty() || options.frames >= 0
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
+    content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene, false);

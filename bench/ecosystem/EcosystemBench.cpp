@@ -1,4 +1,4 @@
-// The habitat grid on a busy map (500 trees, 36 animals): one area evaluation, median and worst of a
+// The habitat grid on a busy map (500 trees, ground cover and wild food, 36 animals): one area evaluation, median and worst of a
 // full cycle, measured afresh (ground and trees changed) and cached; and the growth announcement of
 // one sculpting step.
 //   build/bench/ecosystem/bench_ecosystem
@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverAssets.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/world/WorldScene.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +57,7 @@ struct BusyMap {
         content::BuildWorld(scene);
         trees = &content::BuildTrees(scene);
         trees->InitialForests = 0;
+        (void)content::BuildGroundCover(scene, false);
         tools = content::CreateTools(scene);
         engine::GameObject& eco = scene.CreateGameObject("Ecosystem");
         ac = &eco.AddComponent<AnimalController>();
@@ -72,6 +75,7 @@ struct BusyMap {
             populations.push_back(p);
             grid->AnimalPopulations.push_back(p);
         }
+        grid->SubFoilageHabitats = content::LoadGroundCover().habitats;
         scene.EndBuild();
         for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60);
         nc = NatureController::Instance();
@@ -91,7 +95,8 @@ struct BusyMap {
             const Vector2 p(engine::Random::Range(10.0f, 90.0f), engine::Random::Range(10.0f, 90.0f));
             if (ac->SpawnAnimal(p, *record.MasterPopulation->Animals[0], &record, nullptr, Vector3(0))) ++placed;
         }
-        for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60);
+        // Ten cycles grow the ground cover and wild food the areas suit.
+        for (int i = 0; i < 1810; ++i) runtime->Step(1.0f / 60);
     }
 
     std::unique_ptr<engine::Runtime> runtime;
@@ -112,8 +117,7 @@ BusyMap& Map() {
 // worst single evaluation of the cycle in milliseconds.
 void EvaluateCycle(benchmark::State& state, bool fresh) {
     BusyMap& m = Map();
-    std::vector<double> ms, cycleWorst;
-    double median = 0;
+    std::vector<double> ms, all, cycleWorst;
     for (auto _ : state) {
         ms.clear();
         for (const auto& sphere : m.grid->Spheres()) {
@@ -122,20 +126,21 @@ void EvaluateCycle(benchmark::State& state, bool fresh) {
                 ++m.nc->TreeVersion;
             }
             const auto t0 = std::chrono::steady_clock::now();
-            sphere->Evaluate(m.grid->Populations);
+            sphere->Evaluate(m.grid->Populations, m.grid->SubFoilageHabitats);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
-        std::sort(ms.begin(), ms.end());
-        median = ms[ms.size() / 2];
-        cycleWorst.push_back(ms.back());
+        all.insert(all.end(), ms.begin(), ms.end());
+        cycleWorst.push_back(*std::max_element(ms.begin(), ms.end()));
     }
-    // The worst evaluation of a typical cycle (the median over cycles of each cycle's worst), and the
-    // worst of all cycles (which includes the machine's own interruptions).
+    // The median evaluation, the worst evaluation of a typical cycle (the median over cycles of each
+    // cycle's worst), and the worst of all cycles (which includes the machine's own interruptions).
+    std::sort(all.begin(), all.end());
     std::sort(cycleWorst.begin(), cycleWorst.end());
-    state.counters["median_ms"] = median;
+    state.counters["median_ms"] = all[all.size() / 2];
     state.counters["cycle_worst_ms"] = cycleWorst[cycleWorst.size() / 2];
     state.counters["all_worst_ms"] = cycleWorst.back();
     state.counters["animals"] = m.ac->AnimalCount();
+    state.counters["plants"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
     state.counters["trees"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::Tree);
 }
 void BM_BioSphereEvaluateFresh(benchmark::State& state) { EvaluateCycle(state, true); }
