@@ -156,23 +156,36 @@ TEST_F(TreeWorld, ATreeWhoseGroundSinksBelowTheWaterDies) {
     EXPECT_EQ(trees->GetNumberOfTrees(), 0);
 }
 
-TEST_F(TreeWorld, FellingHappensOnceAndTheTreeSlidesAwayAndGoes) {
+TEST_F(TreeWorld, FellingHappensOnceAndTheTreeFallsSlidesShrinksAndGoes) {
     Build();
     TreeObjectInstance* tree = Plant(DryPoint(8));
     ASSERT_NE(tree, nullptr);
     tree->GrowTo(tree->MaxGrowth);
     const Vector3 start = tree->Positions;
+    const float startScale = tree->Scale.y;
     const Vector3 away = glm::normalize(Vector3(1, 0, 1));
     EXPECT_TRUE(tree->CutDown(away));
     EXPECT_FALSE(tree->CutDown(-away));
-    runtime->Step(Step);
-    runtime->Step(Step);
-    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
-    EXPECT_GT(glm::dot(tree->Positions - start, away), 0);
-    EXPECT_LT(tree->Scale.y, tree->MaxGrowth);
-    EXPECT_GT(glm::dot(tree->Rotation * Vec::Up, away), 0);  // leaning away
-    Run(0.4f);  // 80 % of at most 0.42 s
-    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+    const float d = tree->CutDuration();
+    EXPECT_GE(d, 0.21f);
+    EXPECT_LE(d, 0.42f);
+
+    // Frame by frame: e = sin(t / d x pi/2) of the fall; the tree slides e x 3.5 units away, shrinks
+    // from its size towards 0.21 by e, and goes once t > 0.8 d.
+    for (int frame = 1; frame < 60; ++frame) {
+        runtime->Step(Step);
+        const float t = static_cast<float>(frame) * Step;
+        if (t > 0.8f * d) {
+            EXPECT_EQ(trees->GetNumberOfTrees(), 0) << "t " << t << " of " << d;
+            return;
+        }
+        ASSERT_EQ(trees->GetNumberOfTrees(), 1) << "t " << t << " of " << d;
+        const float e = std::sin(t / d * engine::Mathf::PI / 2);
+        EXPECT_NEAR(glm::length(tree->Positions - start), 3.5f * e, 1e-3f) << t;
+        EXPECT_NEAR(glm::dot(glm::normalize(tree->Positions - start), away), 1, 1e-4f);
+        EXPECT_NEAR(tree->Scale.y, startScale + (0.21f - startScale) * e, 1e-4f) << t;
+    }
+    FAIL() << "the tree was never removed";
 }
 
 TEST_F(TreeWorld, BirdPlacementsAreProbedCyclicallyFromARandomStart) {
