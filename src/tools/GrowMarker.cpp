@@ -1,6 +1,7 @@
 #include "src/tools/GrowMarker.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
 
 namespace florimo {
@@ -18,7 +19,12 @@ void GrowMarker::MarkAtPos(const engine::Vector3& position) {
 }
 
 void GrowMarker::SetEmission(bool on) {
-    for (auto& p : parts) SetMarkerEmission(p.Get(), on, false);
+    const bool starting = on && engine::Time::time - lastMarked > 0.5f;
+    if (on) lastMarked = engine::Time::time;
+    for (auto& p : parts) {
+        SetMarkerEmission(p.Get(), on, false);
+        if (starting && MarkBurst > 0 && p) p->Emit(MarkBurst);
+    }
 }
 
 }  // namespace florimo

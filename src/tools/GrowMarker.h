@@ -1,6 +1,8 @@
 #pragma once
 // The sparkle under the tree tool: every particle system among its children sparkles while a tool
-// marks it (see ParticleMarker).
+// marks it (see ParticleMarker), and each starts a marking with a puff of MarkBurst particles, so that
+// even a quick tap leaves sparkles a child sees from the overview. A held finger marks only on the
+// frames it plants, so a marking counts as new only after half a second without any.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -11,6 +13,8 @@ namespace florimo {
 
 class GrowMarker final : public ParticleMarker<GrowMarker> {
 public:
+    int MarkBurst = 0;  // scene value: particles each system emits at once when a marking starts
+
     void MarkAtPos(const engine::Vector3& position);
 
     void Start() override;
@@ -19,6 +23,7 @@ private:
     void SetEmission(bool on) override;
 
     engine::Transform* trans = nullptr;
+    float lastMarked = -1e9f;  // game time of the last frame it emitted
     std::vector<engine::Ref<engine::ParticleSystem>> parts;  // every system among its children, itself included
 };
 
