@@ -76,11 +76,13 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     t.growMarker = &marker.AddComponent<GrowMarker>();
     const json& sparkle = Section(asset, "GrowMarker");
     Read(sparkle, "MarkBurst", t.growMarker->MarkBurst, "GrowMarker");
+    Read(sparkle, "MarkBurstSize", t.growMarker->MarkBurstSize, "GrowMarker");
+    Read(sparkle, "MarkBurstLifetime", t.growMarker->MarkBurstLifetime, "GrowMarker");
     AddMarkerParticles(scene, marker.transform(), "Sparkle", Section(sparkle, "Sparkle"),
                        "treetools.json GrowMarker.Sparkle");
     AddMarkerParticles(scene, marker.transform(), "Leaves", Section(sparkle, "Leaves"),
                        "treetools.json GrowMarker.Leaves");
-    AddMarkerParticles(scene, marker.transform(), "Puff", Section(sparkle, "Puff"), "treetools.json GrowMarker.Puff");
+
 
     GameObject& chips = scene.CreateGameObject("CutEffect", &root);
     t.cutEffect = &chips.AddComponent<CutEffect>();

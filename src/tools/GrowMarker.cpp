@@ -21,9 +21,12 @@ void GrowMarker::MarkAtPos(const engine::Vector3& position) {
 void GrowMarker::SetEmission(bool on) {
     const bool starting = on && engine::Time::time - lastMarked > 0.5f;
     if (on) lastMarked = engine::Time::time;
-    for (auto& p : parts) {
-        SetMarkerEmission(p.Get(), on, false);
-        if (starting && MarkBurst > 0 && p) p->Emit(MarkBurst);
+    for (auto& p : parts) SetMarkerEmission(p.Get(), on, false);
+    if (starting && MarkBurst > 0 && !parts.empty() && parts.front()) {
+        engine::ParticleEmitParams puff;
+        puff.startSize = MarkBurstSize;
+        puff.startLifetime = MarkBurstLifetime;
+        parts.front()->Emit(puff, MarkBurst);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sparkle under the tree tool: every particle system among its children sparkles while a tool
-// marks it (see ParticleMarker), and each starts a marking with a puff of MarkBurst particles, so that
-// even a quick tap leaves sparkles a child sees from the overview. A held finger marks only on the
+// marks it (see ParticleMarker), and the first of them starts a marking with a puff of MarkBurst big,
+// slow sparkles, so that even a quick tap leaves something a child sees from the overview. A held finger marks only on the
 // frames it plants, so a marking counts as new only after half a second without any.
 #include <vector>
 
@@ -13,7 +13,10 @@ namespace florimo {
 
 class GrowMarker final : public ParticleMarker<GrowMarker> {
 public:
-    int MarkBurst = 0;  // scene value: particles each system emits at once when a marking starts
+    // Scene values of the puff at the start of a marking: how many sparkles, how big, how long they live.
+    int MarkBurst = 0;
+    float MarkBurstSize = 2;
+    float MarkBurstLifetime = 1;
 
     void MarkAtPos(const engine::Vector3& position);
 

@@ -141,10 +141,10 @@ TEST_F(TreeTools, SmallScreensGrowWiderAndPlantFaster) {
 }
 
 TEST_F(TreeTools, AQuickTapLeavesAPuffOfSparklesThatAHoldDoesNotRepeat) {
-    ParticleSystem* puff = nullptr;
-    for (ParticleSystem* ps : treeTools.growMarker->gameObject().GetComponentsInChildren<ParticleSystem>(true))
-        if (ps->gameObject().Name() == "Puff") puff = ps;
+    // The first sparkle system puffs; its own rate gives one frame of marking less than one particle.
+    ParticleSystem* puff = treeTools.growMarker->gameObject().GetComponentsInChildren<ParticleSystem>(true).front();
     ASSERT_NE(puff, nullptr);
+    ASSERT_LT(puff->emission.rateOverTime.Max() * Step, 1);
     const int burst = treeTools.growMarker->MarkBurst;
     ASSERT_GT(burst, 0);
 
@@ -156,13 +156,16 @@ TEST_F(TreeTools, AQuickTapLeavesAPuffOfSparklesThatAHoldDoesNotRepeat) {
     tool->End();
     runtime->Step(Step);
     Run(0.5f);
-    EXPECT_EQ(puff->ParticleCount(), burst) << "the sparkles still show half a second after the tap";
+    EXPECT_GE(puff->ParticleCount(), burst) << "the sparkles still show half a second after the tap";
+    EXPECT_LE(puff->ParticleCount(), burst + 1);
 
-    // Holding on marks every frame: one puff at the start, not one a frame.
+    // A held finger marks on every planting: one puff at the start, not one a planting (five in
+    // half a second), besides the sparkles of the system's own rate.
     Run(1.5f);
     ASSERT_EQ(puff->ParticleCount(), 0);
     Hold(DryPoint(6, 3), 30);
-    EXPECT_EQ(puff->ParticleCount(), burst);
+    EXPECT_GE(puff->ParticleCount(), burst);
+    EXPECT_LT(puff->ParticleCount(), 2 * burst);
 }
 
 TEST_F(TreeTools, TheAxeFellsEachTreeWithinReachOnceAwayFromItself) {
