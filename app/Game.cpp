@@ -13,6 +13,7 @@
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverScene.h"
+#include "content/vegetation/GroundCoverView.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -123,6 +124,7 @@ int RunGame(const Options& options) {
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterGroundCoverViews(runtime.Scenes());
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;

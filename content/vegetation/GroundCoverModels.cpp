@@ -172,7 +172,7 @@ void BerryBush(LowPolyBuilder& b, Detail d) {
     for (int i = 0; i < berries; ++i) {
         const float a = b.Uniform(0, Tau), up = b.Uniform(0.1f, 0.5f);
         const Vector3 at = Around(a, 0.42f * std::cos(up), 0.26f + 0.3f * std::sin(up));
-        b.AddCone(at - Vector3(0, 0.03f, 0), 0.045f, 0.07f, 4, i % 3 ? Red : Pink);
+        b.AddBlob(at, Vector3(0.05f), 0, i % 3 ? Red : Pink, 0.05f);
     }
 }
 
