@@ -32,7 +32,8 @@ Usage: florimo [options]
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
-  --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo
+  --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
+                     CoverMeadow, CoverShore, CoverForest (the ground cover close to the ground)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
