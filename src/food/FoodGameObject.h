@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "src/light_sound/SASource.h"
 #include "src/vegetation/SubFoilageFood.h"
 #include "src/world/NatureLib.h"
 
@@ -113,6 +114,8 @@ protected:
     void Detach();
 
 private:
+    SASource* eatFoodLoop = nullptr;  // the running eating sound
+
     void FirstStart();
     void PlaceCollision(const engine::Vector3& at);
     void EndCollision();
@@ -142,7 +145,7 @@ private:
     NatureController* nc = nullptr;
     bool started = false;
     engine::Ref<NatureSegment> segment;
-    int segmentSubscription = 0;
+    engine::Subscription segmentSubscription;
     std::unique_ptr<FoodCollsionObject> collsionObject;
     engine::Vector3 targetP{0};
     float holdTime = 0;

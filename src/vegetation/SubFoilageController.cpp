@@ -24,7 +24,7 @@ void SubFoilageController::Awake() { trans = &transform(); }
 void SubFoilageController::Start() {
     // Food is off in the overview and on in the zoom view.
     if (NatureController* world = World()) {
-        viewSubscription = world->OnViewModeChanged.Subscribe([this](NatureViewMode mode) {
+        viewSubscription = world->OnViewModeChanged.Subscribe(*this, [this](NatureViewMode mode) {
             if (mode == NatureViewMode::OverView)
                 DeactivateFood();
             else
@@ -34,8 +34,7 @@ void SubFoilageController::Start() {
 }
 
 void SubFoilageController::OnDestroy() {
-    if (NatureController* world = nc.Get(); world && viewSubscription) world->OnViewModeChanged.Unsubscribe(viewSubscription);
-    viewSubscription = 0;
+    viewSubscription.Reset();
     // Ends every record; the segments may already be gone, so the plants leave them quietly.
     auto all = std::move(instances);
     for (auto& [key, plant] : all) {

@@ -84,7 +84,7 @@ private:
     std::vector<IFoodItem*> foodGameObjects;  // not owned: each leaves through RemoveFood
     engine::Transform* trans = nullptr;
     std::unordered_map<const SubFoilageInstance*, std::shared_ptr<SubFoilageInstance>> instances;
-    int viewSubscription = 0;
+    engine::Subscription viewSubscription;
     mutable std::unordered_set<std::string> reportedFaults;
 };
 
