@@ -78,7 +78,8 @@ struct CoveredWorld {
         content::RegisterTreeContent();
         content::BuildWorld(scene);
         content::BuildTrees(scene);
-        content::BuildGroundCover(scene, spawner);
+        content::BuildGroundCover(scene, false);
+        if (spawner) content::AddGroundCoverSpawner(scene);
         scene.EndBuild();
         runtime->RunFrames(spawner ? 90 : 2);
     }

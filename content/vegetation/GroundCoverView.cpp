@@ -135,7 +135,8 @@ void BuildGroundCoverView(Scene& scene, CoverSpot spot) {
     RegisterTreeContent();
     BuildWorld(scene);
     BuildTrees(scene);
-    BuildGroundCover(scene);
+    BuildGroundCover(scene, false);
+    AddGroundCoverSpawner(scene);  // the habitat areas are not in this scene
     GameObject& go = scene.CreateGameObject("CoverCamera");
     auto& cam = go.AddComponent<Camera>();
     cam.fieldOfView = 55;

@@ -31,7 +31,21 @@
 
 namespace florimo::testing {
 
-class SubFoilageWorld : public ::testing::Test, public IViewCameras {
+// The two view cameras of the test world: the world's own for the overview, the test's for the zoom view.
+class TestViewCameras final : public engine::Component, public IViewCameras {
+public:
+    engine::Camera* zoom = nullptr;
+    CullableCamera* zoomCull = nullptr;
+    CullableCamera* overviewCull = nullptr;
+    CullableCamera* ViewCullingCamera(NatureViewMode mode) override {
+        return mode == NatureViewMode::ZoomView ? zoomCull : overviewCull;
+    }
+    void MakeMainCamera(NatureViewMode mode) override {
+        if (mode == NatureViewMode::ZoomView) engine::Camera::SetMain(zoom);
+    }
+};
+
+class SubFoilageWorld : public ::testing::Test {
 protected:
     static constexpr float Step = 1.0f / 60.0f;
 
@@ -64,21 +78,16 @@ protected:
         cam = &camObject.AddComponent<engine::Camera>();
         cam->fieldOfView = 50;
         zoomCull = &camObject.AddComponent<CullableCamera>();
+        views = &camObject.AddComponent<TestViewCameras>();
         scene.EndBuild();
         nc = NatureController::Instance();
-        overviewCull = nc->CullingCamera;
-        nc->ViewCameras = this;
+        views->zoom = cam;
+        views->zoomCull = zoomCull;
+        views->overviewCull = overviewCull = nc->ViewCameras ? nc->ViewCameras->ViewCullingCamera(NatureViewMode::OverView) : nullptr;
+        nc->ViewCameras = views;
         cam->SetEnabled(false);  // until the zoom view
         inventory = FoodInventoryController::Instance();
         runtime->Step(Step);
-    }
-
-    // --- IViewCameras: the overview keeps the world's camera, the zoom view is ours ---
-    CullableCamera* ViewCullingCamera(NatureViewMode mode) override {
-        return mode == NatureViewMode::ZoomView ? zoomCull : overviewCull;
-    }
-    void MakeMainCamera(NatureViewMode mode) override {
-        if (mode == NatureViewMode::ZoomView) engine::Camera::SetMain(cam);
     }
 
     // The zoom view, with the camera `back` units from the map point, `up` above its ground, looking at it.
@@ -136,6 +145,7 @@ protected:
     engine::Camera* cam = nullptr;
     CullableCamera* zoomCull = nullptr;
     CullableCamera* overviewCull = nullptr;
+    TestViewCameras* views = nullptr;
 };
 
 }  // namespace florimo::testing
