@@ -174,6 +174,7 @@ int RunGame(const Options& options) {
                                          : !options.script.empty() || options.frames >= 0
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
+    content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene, false);

@@ -32,7 +32,8 @@ Usage: florimo [options]
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
-  --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file
+  --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file;
+                     implies --fixed-step 0.016667 unless a step is given
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
                      Animals (the seven species side by side), AnimalsOverView (their low-detail
                      models from the overview's height), CoverMeadow, CoverShore, CoverForest (the
@@ -148,7 +149,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     // A script plays the same every time only when every frame is as long.
-    if (!o.script.empty() && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    // A scripted run, or one whose mix is written, plays the same way every time.
+    if ((!o.script.empty() || !o.audioOut.empty()) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
 }
 

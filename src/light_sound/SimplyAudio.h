@@ -21,7 +21,6 @@
 #include "src/light_sound/SASource.h"
 
 namespace engine {
-class AudioListener;
 class Transform;
 }  // namespace engine
 
@@ -56,7 +55,8 @@ public:
     void Awake() override;
     void OnEnable() override { SingleBehaviour::OnEnable(); }
     void OnDisable() override { SingleBehaviour::OnDisable(); }
-    // The ears take the listener's pose.
+    // Follows the main camera while FollowMainCamera holds. (The ears, an AudioListener, sit on the view
+    // cameras themselves.)
     void LateUpdate() override;
 
 private:
@@ -71,7 +71,6 @@ private:
     int effectSrcPoolI = 0;
     std::vector<SASource*> effectSrcPool;
     std::vector<SASource*> loopSrcPool;  // free loop sources; the back is the top
-    engine::AudioListener* ears = nullptr;
 };
 
 }  // namespace florimo

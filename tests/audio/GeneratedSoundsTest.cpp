@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "content/sounds/SoundCatalogue.h"
@@ -120,6 +122,46 @@ TEST(GeneratedSounds, RecipesAreReproducibleAndVariantsDiffer) {
     EXPECT_NE(content::MakeSound("CutTree", 0, 1).samples, a.samples);
     EXPECT_NE(content::MakeSound("VoiceSqueak", 0, 1.3f).samples, content::MakeSound("VoiceSqueak", 0, 1).samples);
     EXPECT_TRUE(content::MakeSound("NoSuchRecipe", 0, 1).samples.empty());
+}
+
+TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
+    Log::SetEcho(false);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "florimo-sound-cache-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "v-old");
+    content::SetSoundCacheDir(dir.string());
+    EXPECT_FALSE(fs::exists(dir / "v-old")) << "other versions are removed";
+    content::ClearSoundCache();
+    const auto made = content::SoundClip("CutTree", 2);
+    ASSERT_NE(made, nullptr);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+
+    content::ClearSoundCache();
+    const auto read = content::SoundClip("CutTree", 2);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, made) << "read back from the file";
+    EXPECT_EQ(read->Data(), made->Data());
+
+    {
+        std::ofstream broken(files[0], std::ios::binary | std::ios::trunc);
+        broken << "not a sound";
+    }
+    int errors = 0;
+    const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Error; });
+    content::ClearSoundCache();
+    const auto remade = content::SoundClip("CutTree", 2);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(errors, 1);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->Data(), made->Data());
+    content::SetSoundCacheDir("");
+    content::ClearSoundCache();
+    fs::remove_all(dir);
+    Log::SetEcho(true);
 }
 
 TEST(GeneratedSounds, BadCatalogueValuesAreLoggedAndKeepTheirDefaults) {
