@@ -6,12 +6,15 @@
 #include <memory>
 #include <thread>
 
+#include "content/animals/AnimalLineUp.h"
+#include "content/animals/AnimalModels.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -115,12 +118,16 @@ int RunGame(const Options& options) {
         content::BuildWorld(scene);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
+        content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
         (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterAnimalModels();
+    content::SetLineUpClip(options.clip);
+    content::RegisterAnimalLineUp(runtime.Scenes());
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;

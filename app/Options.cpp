@@ -32,7 +32,10 @@ Usage: florimo [options]
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
-  --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo
+  --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
+                     Animals (the seven species side by side)
+  --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
+                     Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
@@ -108,6 +111,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a file")) o.screenshot = *v;
         } else if (a == "--scene") {
             if (auto* v = value("a scene name")) o.scene = *v;
+        } else if (a == "--clip") {
+            if (auto* v = value("a clip name")) o.clip = *v;
         } else if (a == "--diagnostics") {
             o.diagnostics = true;
         } else if (a == "--time") {

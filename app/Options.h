@@ -21,6 +21,7 @@ struct Options {
     int height = 800;
     std::string screenshot;          // write the last frame as PNG to this file on exit
     std::string scene = "Main";      // the scene to start in (demo scenes register their own names)
+    std::string clip;                // --scene Animals: the clip every animal plays ("" = its walk)
     std::string deviceProfile;       // "low", "mid" or "high": judge quality by that made-up device; empty: this machine
     bool diagnostics = false;
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it        // show the frame counter and build label from the start (F3 toggles them)

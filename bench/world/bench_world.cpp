@@ -75,7 +75,7 @@ public:
         changed.resize(static_cast<size_t>(nc->Segments * nc->Segments));
     }
     ~World() {
-        NatureLib::OnSegmentsUpdated.Unsubscribe(reportSubscription);
+        reportSubscription.Reset();
         render.reset();
         runtime.reset();
         window.reset();
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<RenderSystem> render;
     NatureController* nc = nullptr;
-    int reportSubscription = 0;
+    engine::Subscription reportSubscription;
     int reported = 0;
     std::vector<int> changed;
     std::vector<Color32> pixel;

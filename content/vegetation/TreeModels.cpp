@@ -173,10 +173,11 @@ std::shared_ptr<NatureObject> MakeTreeModel(TreeCategory kind, int variant) {
 
 void RegisterTreeModels() {
     // The colours every model samples; the world's texture controller gives it to the tree materials.
-    for (const char* size : {"_2048", "_4096"})
-        if (!engine::Resources::Exists(std::string("Textures/Nature/treeTexture01") + size))
-            engine::Resources::Register<engine::Texture2D>(std::string("Textures/Nature/treeTexture01") + size,
-                                                           TreePalette::Texture());
+    // Ground plants and food sample the same colours.
+    for (const char* name : {"Textures/Nature/treeTexture01", "Textures/Nature/subFoliageTexture01"})
+        for (const char* size : {"_2048", "_4096"})
+            if (!engine::Resources::Exists(std::string(name) + size))
+                engine::Resources::Register<engine::Texture2D>(std::string(name) + size, TreePalette::Texture());
     for (int k = 0; k <= static_cast<int>(TreeCategory::Oak); ++k)
         for (int v = 1; v <= TreeVariants; ++v) {
             const auto kind = static_cast<TreeCategory>(k);

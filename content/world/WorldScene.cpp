@@ -18,6 +18,8 @@
 #include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/Diagnostics.h"
+#include "src/vegetation/SegmentTrees.h"
+#include "src/vegetation/SubFoilageSegment.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
@@ -102,6 +104,8 @@ Prefab SegmentPrefab() {
         segment.UseLODZoomview = lodZoom;
         segment.ShadowMaterial = WorldMaterial("Shadow");
         segment.WaterPrefab = WaterPrefab();
+        segment.SetTreeHalf(std::make_unique<SegmentTrees>(segment));
+        segment.SetSubFoilageHalf(std::make_unique<SubFoilageSegment>(segment));
         return go;
     });
 }

@@ -20,11 +20,11 @@ void Component::Refresh() {
     bool shouldLive = awoken && !destroying && enabled && owner->ActiveInHierarchy();
     if (shouldLive && !live) {
         live = true;
-        if (!started) owner->scene().pendingStart.push_back(this);
-        OnEnable();
+        if (!started) owner->scene().pendingStart.emplace_back(this);
+        owner->scene().Guarded(this, "OnEnable", [this] { OnEnable(); });
     } else if (!shouldLive && live) {
         live = false;
-        OnDisable();
+        owner->scene().Guarded(this, "OnDisable", [this] { OnDisable(); });
         StopAllCoroutines();
     }
 }
@@ -39,7 +39,7 @@ void Component::StopCoroutine(SequenceId id) {
 }
 
 void Component::StopAllCoroutines() {
-    if (Runtime::Exists()) Runtime::Current().Sequences().StopAll(this);
+    if (sequenceCount > 0 && Runtime::Exists()) Runtime::Current().Sequences().StopAll(this);
 }
 
 }  // namespace engine

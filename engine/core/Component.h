@@ -11,9 +11,18 @@
 //   Update      once per frame while active and enabled.
 //   LateUpdate  once per frame, after every Update, timed sequence and animation.
 //   OnDisable   each time it stops being active and enabled (also before OnDestroy); stops its sequences.
-//   OnDestroy   once, at the end of the frame it was destroyed in, if Awake ran.
+//   OnDestroy   once, when it is destroyed (at the end of the frame for Destroy), if Awake ran.
 //   OnApplicationPause(paused) when the application loses or regains the foreground.
 // Within a pass components are called in creation order; the system relies on no order across objects.
+// Activating a parent runs Awake/OnEnable on its object's components before its children's;
+// destroying one runs OnDisable/OnDestroy on its children's components before its own.
+//
+// A callback that throws is caught by the engine: the exception is logged with the object's name
+// (LogType::Exception) and the component is disabled; everything else in the frame goes on. An
+// exception from a timed sequence does the same to the component that started it.
+//
+// What callbacks may do to the scene is described in Scene.h.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -61,6 +70,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class SequenceRunner;
     // Brings the OnEnable/OnDisable state in line with "active in hierarchy and enabled".
     void Refresh();
 
@@ -70,6 +80,9 @@ private:
     bool started = false;
     bool live = false;  // OnEnable called and not yet matched by OnDisable
     bool destroying = false;
+    size_t sceneIndex = kUnlisted;  // slot in the scene's pass list
+    int sequenceCount = 0;          // sequences it owns, so destroying one that owns none costs nothing
+    static constexpr size_t kUnlisted = static_cast<size_t>(-1);
 };
 
 }  // namespace engine

@@ -64,6 +64,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->owner = this;
     raw->SetName(Name());
     components.push_back(std::move(c));
+    if (destroying) {
+        raw->destroying = true;
+        Log::Warning("AddComponent on '" + Name() + "' while it is being destroyed: the component is never awoken");
+        return;
+    }
     ownerScene->Register(raw);
 }
 

@@ -33,7 +33,8 @@ public:
     void SetActive(bool value);
 
     // Adds a component; it is awoken and enabled at once if the object is active
-    // (or after the prefab or scene being built is complete).
+    // (or after the prefab or scene being built is complete). On an object being destroyed (from an
+    // OnDestroy of its own tree) the component is logged, never awoken, and goes with the object.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -96,6 +97,7 @@ private:
     }
 
     Scene* ownerScene;
+    size_t sceneIndex = 0;  // slot in the scene's object list
     Transform* transformPtr = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     std::string tag = "Untagged";

@@ -12,14 +12,29 @@ Scene::Scene(std::string n) : name(std::move(n)) {}
 
 Scene::~Scene() {
     tearingDown = true;
-    auto roots = RootObjects();
-    for (GameObject* r : roots) DestroyNow(r);
+    // OnDestroy handlers may make new objects; run until none is left.
+    for (int guard = 0; guard < 16 && ObjectCount() > 0; ++guard) {
+        std::vector<Ref<GameObject>> roots;
+        for (GameObject* r : RootObjects()) roots.emplace_back(r);
+        for (auto& r : roots)
+            if (GameObject* o = r.Get()) DestroyNow(o);
+    }
+    pendingAwake.clear();
+    pendingStart.clear();
+    retiredComponents.clear();
+    retiredObjects.clear();
     objects.clear();
 }
 
 GameObject& Scene::CreateGameObject(std::string objectName, Transform* parent) {
+    if (parent && parent->gameObject().destroying) {
+        Log::Warning("CreateGameObject: '" + objectName + "' was given the parent '" + parent->gameObject().Name() +
+                     "', which is being destroyed; it is made at the root instead");
+        parent = nullptr;
+    }
     objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
     GameObject& go = *objects.back();
+    go.sceneIndex = objects.size() - 1;
     if (parent) go.transform().SetParent(parent, false);
     return go;
 }
@@ -48,10 +63,12 @@ void Scene::EndBuild() {
     if (--buildDepth > 0) return;
     auto list = std::move(pendingAwake);
     pendingAwake.clear();
-    for (Component* c : list) Awaken(c);
+    for (auto& ref : list)
+        if (Component* c = ref.Get()) Awaken(c);
 }
 
 void Scene::Register(Component* c) {
+    c->sceneIndex = components.size();
     components.push_back(c);
     Awaken(c);
 }
@@ -59,14 +76,24 @@ void Scene::Register(Component* c) {
 void Scene::Awaken(Component* c) {
     if (c->awoken || c->destroying) return;
     if (buildDepth > 0) {
-        pendingAwake.push_back(c);
+        pendingAwake.emplace_back(c);
         return;
     }
     if (!c->owner->ActiveInHierarchy()) return;  // awoken when its object becomes active
     c->awoken = true;
     Ref<Component> alive(c);
-    c->Awake();
+    if (!Guarded(c, "Awake", [c] { c->Awake(); })) return;
     if (alive) c->Refresh();
+}
+
+void Scene::Fault(Component* c, std::string_view callback, std::string_view exceptionText) {
+    std::string text = "'" + c->gameObject().Name() + "': " + std::string(callback) +
+                       " threw an exception; the component was disabled";
+    Log::Exception(text, exceptionText);
+    if (c->enabled) {
+        c->enabled = false;
+        c->Refresh();
+    }
 }
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {
@@ -88,35 +115,81 @@ void Scene::Destroy(Component* component) {
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
-    if (object && object->IsAlive()) DestroyNow(object);
-    std::erase(components, nullptr);
+    if (!object || !object->IsAlive() || object->destroying) return;
+    DestroyNow(object);
+    Compact();
+}
+
+// Disables the component and runs OnDestroy; it stays listed until Unlist.
+void Scene::RetireComponent(Component* c) {
+    c->destroying = true;
+    c->Refresh();
+    if (c->awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    c->StopAllCoroutines();
+}
+
+void Scene::Unlist(Component* c) {
+    if (c->sceneIndex != Component::kUnlisted) {
+        components[c->sceneIndex] = nullptr;
+        c->sceneIndex = Component::kUnlisted;
+        ++componentHoles;
+    }
+    c->MarkDead();
+}
+
+void Scene::Unlist(GameObject* object) {
+    size_t i = object->sceneIndex;
+    if (i < objects.size() && objects[i].get() == object) {
+        retiredObjects.push_back(std::move(objects[i]));
+        ++objectHoles;
+    }
+    object->MarkDead();
 }
 
 void Scene::DestroyNow(GameObject* object) {
     object->destroying = true;
-    auto kids = object->transform().Children();
-    for (Transform* k : kids) DestroyNow(&k->gameObject());
+    Transform& t = object->transform();
+    auto destroyChildren = [&] {
+        std::vector<Ref<GameObject>> kids;
+        kids.reserve(t.children.size());
+        for (Transform* k : t.children) kids.emplace_back(&k->gameObject());
+        for (auto& k : kids)
+            if (GameObject* g = k.Get(); g && !g->destroying) DestroyNow(g);
+    };
+    destroyChildren();
+    // By index: OnDestroy may add components (never awoken, see Attach).
+    for (size_t i = 0; i < object->components.size(); ++i) {
+        Component* c = object->components[i].get();
+        if (c != object->transformPtr) RetireComponent(c);
+    }
+    destroyChildren();  // children made by an OnDestroy of this object
+    t.children.clear();
+    if (Transform* p = t.parent; p && !p->gameObject().destroying) p->DetachChild(&t);
+    t.parent = nullptr;
+    for (auto& c : object->components) Unlist(c.get());
+    Unlist(object);
+}
 
-    for (auto& c : object->components) {
-        if (c.get() == object->transformPtr) continue;
-        Component* comp = c.get();
-        comp->destroying = true;
-        comp->Refresh();
-        if (comp->awoken) comp->OnDestroy();
-        comp->StopAllCoroutines();
+void Scene::Compact() {
+    if (passDepth > 0) return;
+    if (componentHoles > 0) {
+        std::erase(components, nullptr);
+        for (size_t i = 0; i < components.size(); ++i) components[i]->sceneIndex = i;
+        componentHoles = 0;
     }
-    if (Transform* p = object->transform().Parent()) p->DetachChild(&object->transform());
-    object->transform().parent = nullptr;
-    for (auto& c : object->components) {
-        auto it = std::find(components.begin(), components.end(), c.get());
-        if (it != components.end()) *it = nullptr;
-        std::erase(pendingStart, c.get());
-        std::erase(pendingAwake, c.get());
-        c->MarkDead();
+    if (objectHoles > 0) {
+        std::erase(objects, nullptr);
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->sceneIndex = i;
+        objectHoles = 0;
     }
-    object->MarkDead();
-    auto it = std::find_if(objects.begin(), objects.end(), [&](auto& o) { return o.get() == object; });
-    if (it != objects.end()) objects.erase(it);
+}
+
+void Scene::ReleaseRetired() {
+    // Destructors of components may still reach into the scene; nothing they do brings more here.
+    auto comps = std::move(retiredComponents);
+    auto objs = std::move(retiredObjects);
+    comps.clear();
+    objs.clear();
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
@@ -124,54 +197,60 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     if (slash != std::string_view::npos) {
         std::string_view rootName = nameOrPath.substr(0, slash);
         for (auto& o : objects)
-            if (!o->transform().Parent() && o->Name() == rootName)
+            if (o && !o->destroying && !o->transform().Parent() && o->Name() == rootName)
                 if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1))) return &t->gameObject();
         return nullptr;
     }
     for (auto& o : objects)
-        if (o->Name() == nameOrPath && !o->destroying) return o.get();
+        if (o && o->Name() == nameOrPath && !o->destroying) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects)
-        if (!o->transform().Parent()) out.push_back(o.get());
+        if (o && !o->transform().Parent()) out.push_back(o.get());
     return out;
 }
 
 template <class F>
-void Scene::Pass(F&& call) {
+void Scene::Pass(const char* callback, F&& call) {
+    // Entries only turn null or are appended while the pass runs (Compact waits for it).
+    ++passDepth;
     size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->live && c->started) call(c);
+        if (c && c->live && c->started) Guarded(c, callback, [&] { call(c); });
     }
+    --passDepth;
 }
 
 void Scene::StartPending() {
+    ++passDepth;
     while (!pendingStart.empty()) {
         auto list = std::move(pendingStart);
         pendingStart.clear();
-        for (Component* c : list) {
+        for (auto& ref : list) {
+            Component* c = ref.Get();
             if (!c || c->started || !c->live) continue;
             c->started = true;
-            c->Start();
+            Guarded(c, "Start", [c] { c->Start(); });
         }
     }
+    --passDepth;
 }
 
 void Scene::FixedUpdate() {
-    Pass([](Component* c) { c->FixedUpdate(); });
+    Pass("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
 }
 void Scene::Update() {
-    Pass([](Component* c) { c->Update(); });
+    Pass("Update", [](Component* c) { c->Update(); });
 }
 void Scene::LateUpdate() {
-    Pass([](Component* c) { c->LateUpdate(); });
+    Pass("LateUpdate", [](Component* c) { c->LateUpdate(); });
 }
 void Scene::ApplicationPause(bool paused) {
-    Pass([paused](Component* c) { c->OnApplicationPause(paused); });
+    Pass("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Scene::ProcessDestroyed() {
@@ -189,24 +268,23 @@ void Scene::ProcessDestroyed() {
         pendingDestroyComponents.clear();
         for (auto& ref : comps) {
             Component* c = ref.Get();
-            if (!c) continue;
-            c->destroying = true;
-            c->Refresh();
-            if (c->awoken) c->OnDestroy();
-            c->StopAllCoroutines();
-            std::replace(components.begin(), components.end(), c, static_cast<Component*>(nullptr));
-            std::erase(pendingStart, c);
-            std::erase(pendingAwake, c);
-            c->MarkDead();
+            if (!c || c->destroying) continue;
+            RetireComponent(c);
+            Unlist(c);
             auto& list = c->owner->components;
-            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                retiredComponents.push_back(std::move(*it));
+                list.erase(it);
+            }
         }
         auto objs = std::move(pendingDestroyObjects);
         pendingDestroyObjects.clear();
         for (auto& ref : objs)
-            if (GameObject* o = ref.Get()) DestroyNow(o);
+            if (GameObject* o = ref.Get(); o && !o->destroying) DestroyNow(o);
     }
-    std::erase(components, nullptr);
+    Compact();
+    ReleaseRetired();
 }
 
 void Destroy(GameObject* object, float delaySeconds) {

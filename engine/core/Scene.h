@@ -1,10 +1,22 @@
 #pragma once
 // A scene owns its objects and runs their components; SceneManager loads scenes by name.
 //
-// Changes while a pass runs: objects and components created during a frame get Awake/OnEnable at once
-// (or at the end of the prefab or scene build), but no Update until they have been started at the start
-// of the next frame. Destroy marks objects and components and removes them at the end of the frame
-// (OnDisable, then OnDestroy, children first); until then they stay usable.
+// --- Changes during a frame ---
+// Every callback (Awake ... OnDestroy, sequence steps, event handlers) may create objects, add
+// components and destroy anything, its own object included:
+//   - Created objects and added components get Awake/OnEnable at once (or when the prefab or scene
+//     build closes) and are started at the start of the next frame, so they see no Update, FixedUpdate
+//     or LateUpdate of the frame they were made in.
+//   - Destroy marks and removes at the end of the frame (OnDisable, then OnDestroy, children first);
+//     until then the target stays usable and keeps being updated.
+//   - DestroyImmediate runs OnDisable/OnDestroy and removes the target from the scene at once: Refs
+//     to it read empty, Find and passes no longer see it. Its memory stays valid until the end of the
+//     frame, so a callback that destroyed its own object may still finish (touching no scene state
+//     through it). Asking again for an object already being destroyed does nothing.
+//   - A pass never skips or repeats a component because the scene changed under it.
+//   - AddComponent on an object whose teardown is running is logged and the component goes with it.
+// Destroying costs O(1) per object and component (plus its place among its parent's children).
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,13 +46,14 @@ public:
     // Deferred to the end of the frame; delay adds scaled seconds before that.
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Component* component);
-    // Immediate removal, for teardown and tests; never from inside a pass over the same object.
+    // Removal now (see above); the memory is released at the end of the frame.
     void DestroyImmediate(GameObject* object);
 
     // First object with this name ("A/B/C" searches a path from a root); null when absent.
     [[nodiscard]] GameObject* Find(std::string_view nameOrPath) const;
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
-    [[nodiscard]] size_t ObjectCount() const { return objects.size(); }
+    // Objects not yet removed (those Destroy has marked still count until the end of the frame).
+    [[nodiscard]] size_t ObjectCount() const { return objects.size() - objectHoles; }
     template <class T>
     [[nodiscard]] T* FindObjectOfType() const {
         for (Component* c : components)
@@ -54,6 +67,22 @@ public:
             if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) out.push_back(t);
         return out;
     }
+
+    // Runs a callback of c; an exception is logged with c's object and disables c. False if it threw.
+    template <class F>
+    bool Guarded(Component* c, const char* callback, F&& call) {
+        try {
+            call();
+            return true;
+        } catch (const std::exception& e) {
+            Fault(c, callback, e.what());
+        } catch (...) {
+            Fault(c, callback, "an exception of unknown type");
+        }
+        return false;
+    }
+    // Logs a callback's failure with c's object name and disables c.
+    void Fault(Component* c, std::string_view callback, std::string_view exceptionText);
 
     // While a build is open, new components wait for Awake until the outermost build closes.
     void BeginBuild();
@@ -73,14 +102,27 @@ private:
     void Register(Component* c);
     void Awaken(Component* c);
     void DestroyNow(GameObject* object);
+    void RetireComponent(Component* c);
+    void Unlist(Component* c);
+    void Unlist(GameObject* object);
+    void Compact();
+    void ReleaseRetired();
     template <class F>
-    void Pass(F&& call);
+    void Pass(const char* callback, F&& call);
 
     std::string name;
+    // Both lists keep creation order; a removed entry leaves a null hole until Compact, which runs only
+    // while no pass walks the list.
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Component*> components;  // creation order
-    std::vector<Component*> pendingAwake;
-    std::vector<Component*> pendingStart;
+    std::vector<Component*> components;
+    size_t objectHoles = 0;
+    size_t componentHoles = 0;
+    int passDepth = 0;
+    // Removed objects and components, alive in memory until the end of the frame.
+    std::vector<std::unique_ptr<GameObject>> retiredObjects;
+    std::vector<std::unique_ptr<Component>> retiredComponents;
+    std::vector<Ref<Component>> pendingAwake;
+    std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<GameObject>> pendingDestroyObjects;
     std::vector<Ref<Component>> pendingDestroyComponents;
     struct Delayed {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -15,11 +16,11 @@ constexpr double kTimeSlack = 1e-5;
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
-    if (p.parent) {
+    if (p.parent && !p.root->error) {
         p.root->leaf = p.parent;
         return p.parent;
     }
-    p.finished = true;
+    p.root->finished = true;
     return std::noop_coroutine();
 }
 
@@ -40,15 +41,19 @@ std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) noe
     return child;
 }
 
-void Sequence::promise_type::unhandled_exception() {
+void Sequence::promise_type::unhandled_exception() { root->error = std::current_exception(); }
+
+namespace {
+std::string TextOf(const std::exception_ptr& error) {
     try {
-        throw;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Log::Exception("A timed sequence ended with an exception", e.what());
+        return e.what();
     } catch (...) {
-        Log::Exception("A timed sequence ended with an exception", "unknown");
+        return "an exception of unknown type";
     }
 }
+}  // namespace
 
 SequenceRunner::~SequenceRunner() { Clear(); }
 
@@ -65,6 +70,7 @@ SequenceId SequenceRunner::Start(Sequence seq, Component* owner) {
     e->root.promise().leaf = e->root;
     e->owner = owner;
     e->ownerRef = Ref<Component>(owner);
+    if (owner) ++owner->sequenceCount;
     Entry& ref = *e;
     entries.push_back(std::move(e));
     int id = ref.id;
@@ -81,11 +87,21 @@ void SequenceRunner::Run(Entry& e) {
     p.leaf.resume();
     --depth;
     e.running = false;
+    std::exception_ptr error = p.error;
     if (p.finished || e.stopRequested) Finish(e);
+    if (error) {
+        ++depth;  // disabling the owner stops its other sequences; the caller still walks the list
+        if (Component* owner = e.ownerRef.Get())
+            owner->gameObject().scene().Fault(owner, "a timed sequence", TextOf(error));
+        else
+            Log::Exception("A timed sequence ended with an exception", TextOf(error));
+        --depth;
+    }
 }
 
 void SequenceRunner::Finish(Entry& e) {
     if (e.root) {
+        if (Component* owner = e.ownerRef.Get()) --owner->sequenceCount;
         auto h = e.root;
         e.root = {};
         h.destroy();  // destroys the whole chain: child frames are owned by their parents

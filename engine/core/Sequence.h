@@ -10,7 +10,10 @@
 //   co_await another Sequence                           -> runs it at once, continues when it ends
 // Sequences are owned by the component that started them and are stopped silently (their frames
 // destroyed, no code after the wait runs) when it is disabled or destroyed.
+// An exception ends the whole chain (callers of the failing step do not go on); it is logged with the
+// owner's object name and the owner is disabled, as for an exception from any component callback.
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -74,6 +77,7 @@ public:
         int waitFrame = 0;
         std::function<bool()> condition;
         bool finished = false;
+        std::exception_ptr error;  // on the root: what ended the chain
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -36,6 +36,8 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
+    // Counts the shape's rebuilds: it grows by one each time the shape changes.
+    [[nodiscard]] uint64_t ShapeVersion() const { return shapeVersion; }
     // The world box around the shape.
     [[nodiscard]] Bounds WorldBounds() const;
     // This collider alone, whatever its layer.

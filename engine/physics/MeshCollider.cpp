@@ -16,6 +16,10 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> m) {
     ShapeChanged();
 }
 
+void MeshCollider::Refresh() {
+    if (RefreshShape()) ShapeChanged();
+}
+
 bool MeshCollider::RefreshShape() {
     if (!mesh || mesh->Version() == builtVersion) return false;
     Build();

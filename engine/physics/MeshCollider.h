@@ -17,6 +17,9 @@ public:
     // Null clears the shape. Setting the mesh again (even the same one) rebuilds the index.
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     [[nodiscard]] const std::shared_ptr<Mesh>& SharedMesh() const { return mesh; }
+    // Rebuilds the index now when the mesh changed since the last build (else nothing), so that the
+    // next query does not pay for it.
+    void Refresh();
     [[nodiscard]] int TriangleCount() const { return static_cast<int>(triangles.size()); }
     // The mesh's box in its own space, as of the last build.
     [[nodiscard]] Bounds LocalBounds() const { return localBounds.ToBounds(); }

@@ -2,14 +2,10 @@
 
 #include <vector>
 
-#include <SDL.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
-#include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/platform/sdl/ImGuiHost.h"
 
 namespace florimo {
 namespace {
@@ -47,49 +43,23 @@ void DiagnosticsGui::Text(float x, float y, const std::string& text, const engin
 // --- Host ---
 
 std::unique_ptr<DiagnosticsGui::Host> DiagnosticsGui::Host::Open(engine::RenderSystem& renderer, bool shown) {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    SDL_GLContext context = SDL_GL_GetCurrentContext();
-    int profile = 0;
-    if (!window || !context || SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile) != 0 ||
-        profile == SDL_GL_CONTEXT_PROFILE_ES)
-        return nullptr;
-    if (ImGui::GetCurrentContext()) {
-        engine::Log::Warning("Diagnostics: an interface context exists already; no second host");
-        return nullptr;
-    }
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // nothing to remember between runs
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        engine::Log::Warning("Diagnostics: the interface backends could not start; no overlays");
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-        return nullptr;
-    }
-    return std::unique_ptr<Host>(new Host(renderer, shown));
+    auto host = engine::ImGuiHost::Open(renderer);
+    if (!host) return nullptr;
+    return std::unique_ptr<Host>(new Host(std::move(host), shown));
 }
 
-DiagnosticsGui::Host::Host(engine::RenderSystem& r, bool s) : renderer(r), shown(s) {
-    overlay = renderer.AddOverlay([this] { Frame(); });
+DiagnosticsGui::Host::Host(std::unique_ptr<engine::ImGuiHost> h, bool shown) : host(std::move(h)) {
+    host->SetShown(shown);
+    host->AddDrawer(&DrawAll);
+    host->SetBeforeFrame([this] {
+        if (engine::Input::GetKeyDown(engine::KeyCode::F3)) host->SetShown(!host->Shown());
+    });
 }
 
-DiagnosticsGui::Host::~Host() {
-    renderer.RemoveOverlay(overlay);
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-}
+DiagnosticsGui::Host::~Host() = default;
 
-void DiagnosticsGui::Host::Frame() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::F3)) shown = !shown;
-    if (!shown) return;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    DrawAll();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
+bool DiagnosticsGui::Host::Shown() const { return host->Shown(); }
+
+void DiagnosticsGui::Host::SetShown(bool value) { host->SetShown(value); }
 
 }  // namespace florimo

@@ -3,9 +3,9 @@
 // the immediate-mode interface frame (Dear ImGui), DrawAll calls them and they draw text with Text.
 // Without an interface context nothing is drawn and Text does nothing.
 //
-// DiagnosticsGui::Host opens that frame: it owns the Dear ImGui context with its SDL2 and OpenGL 3
-// backends and draws over every finished frame as a render overlay, while the overlays are shown.
-// They start hidden (a child's screen carries no numbers); F3 shows and hides them.
+// DiagnosticsGui::Host opens that frame through the engine's interface host, which draws over every
+// finished frame while the overlays are shown. They start hidden (a child's screen carries no
+// numbers); F3 shows and hides them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class ImGuiHost;
 class RenderSystem;
 }
 
@@ -36,16 +37,13 @@ public:
         Host(const Host&) = delete;
         Host& operator=(const Host&) = delete;
 
-        [[nodiscard]] bool Shown() const { return shown; }
-        void SetShown(bool value) { shown = value; }
+        [[nodiscard]] bool Shown() const;
+        void SetShown(bool value);
 
     private:
-        explicit Host(engine::RenderSystem& renderer, bool shown);
-        void Frame();
+        explicit Host(std::unique_ptr<engine::ImGuiHost> host, bool shown);
 
-        engine::RenderSystem& renderer;
-        int overlay = 0;
-        bool shown = false;
+        std::unique_ptr<engine::ImGuiHost> host;
     };
 };
 

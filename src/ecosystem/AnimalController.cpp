@@ -25,7 +25,7 @@ void AnimalController::Awake() { trans = &transform(); }
 void AnimalController::Start() {
     natureController = NatureController::Instance();
     if (natureController)
-        viewSubscription = natureController->OnViewModeChanged.Subscribe([this](NatureViewMode mode) {
+        viewSubscription = natureController->OnViewModeChanged.Subscribe(*this, [this](NatureViewMode mode) {
             if (mode == NatureViewMode::OverView)
                 ShowOverViewAnimals();
             else
@@ -34,8 +34,7 @@ void AnimalController::Start() {
 }
 
 void AnimalController::OnDestroy() {
-    if (NatureController* world = NatureController::Instance(); world && world == natureController)
-        world->OnViewModeChanged.Unsubscribe(viewSubscription);
+    viewSubscription.Reset();
     animalRegister.clear();
     for (auto& a : animals) a->Destroy();
     animals.clear();

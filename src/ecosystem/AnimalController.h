@@ -109,7 +109,7 @@ private:
     void UpdateAmbient();
     void SelectAmbient();
 
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;
     CollisionConfig animalCollisionConfig{CollisionMask::Animal};
     engine::Transform* trans = nullptr;
     // Every living animal by its collision key; `animals` owns them in spawn order, so that walks over
@@ -119,7 +119,7 @@ private:
     std::vector<engine::Ref<EcosystemAnimal>> currentLoops;
     std::vector<engine::Ref<EcosystemAnimal>> newLoops;
     float ambientTimer = 0;
-    int viewSubscription = 0;
+    engine::Subscription viewSubscription;
 };
 
 }  // namespace florimo

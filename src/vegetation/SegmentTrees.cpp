@@ -81,6 +81,10 @@ void DrawCombined(const std::shared_ptr<const engine::Mesh>& mesh,
 
 }  // namespace
 
+const SegmentTrees* SegmentTrees::Of(const NatureSegment& segment) {
+    return dynamic_cast<const SegmentTrees*>(segment.TreeHalf());
+}
+
 SegmentTrees::~SegmentTrees() {
     // Trees that outlive their segment (the world is being torn down) must not reach back to it.
     for (TreeObjectInstance* tree : trees) tree->Segment = nullptr;

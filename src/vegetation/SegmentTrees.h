@@ -4,11 +4,12 @@
 // drawn one by one with fading; any change to them has the segment draw them one by one again, and in
 // the overview the segment combines them again FrezzTreeDelayTime seconds after the last change.
 //
-// Owned by its NatureSegment, which keeps the combined-or-not state, forwards its tree operations here
-// and calls the Draw step of the current view once per frame.
+// Owned by its NatureSegment (given by the segment template), which keeps the combined-or-not state,
+// forwards its tree operations here and calls the Draw step of the current view once per frame.
 #include <vector>
 
 #include "src/vegetation/TreeCombiner.h"
+#include "src/world/WorldVegetation.h"
 
 namespace florimo {
 
@@ -23,10 +24,10 @@ public:
     [[nodiscard]] virtual bool Zooming() const = 0;
 };
 
-class SegmentTrees {
+class SegmentTrees final : public ISegmentTrees {
 public:
     explicit SegmentTrees(NatureSegment& segment) : segment(segment) {}
-    ~SegmentTrees();
+    ~SegmentTrees() override;
     SegmentTrees(const SegmentTrees&) = delete;
     SegmentTrees& operator=(const SegmentTrees&) = delete;
 
@@ -34,26 +35,26 @@ public:
     // overview.
     static inline const IOverviewZoomState* OverviewZoom = nullptr;
 
+    // The tree half of a segment; null when it has none.
+    [[nodiscard]] static const SegmentTrees* Of(const NatureSegment& segment);
+
     // --- The list ---
-    void AddTree(TreeObjectInstance* tree);
-    void RemoveTree(TreeObjectInstance* tree);
-    [[nodiscard]] const std::vector<TreeObjectInstance*>& Trees() const { return trees; }
+    void AddTree(TreeObjectInstance* tree) override;
+    void RemoveTree(TreeObjectInstance* tree) override;
+    [[nodiscard]] const std::vector<TreeObjectInstance*>& Trees() const override { return trees; }
     [[nodiscard]] const TreeCombiner& Combiner() const { return treeCombiner; }
 
     // --- Combining ---
     // Merges the trees for the current view (low-detail meshes where that view's filter passes).
-    void Combine();
-    // True when any tree's fade is not exactly 1.
-    [[nodiscard]] bool TreesStillFadeing() const;
+    void Combine() override;
+    [[nodiscard]] bool TreesStillFadeing() const override;
 
     // --- Ground ---
-    // After the ground changed: the trees stand at the new height.
-    void MoveToGround();
+    void MoveToGround() override;
 
     // --- Drawing, once per frame ---
-    // frozen: the segment's trees are combined now.
-    void DrawOverView(bool frozen);
-    void DrawZoomView();
+    void DrawOverView(bool frozen) override;
+    void DrawZoomView() override;
 
 private:
     // Updates every tree and removes the gone ones through the tree controller; true when any went.

@@ -6,7 +6,6 @@
 #include "engine/core/Random.h"
 #include "src/vegetation/TreesAround.h"
 #include "src/world/NatureController.h"
-#include "src/world/NatureSegment.h"
 
 namespace florimo {
 using engine::Random;
@@ -49,10 +48,7 @@ TreeObjectInstance* TreeController::PlaceTree(const Vector2& position, const Tre
     trees.emplace(tree, std::move(owned));
 
     birdPlacements.Add(PlantingPoint(*tree), tree);
-    if (natureController) {
-        natureController->InvalidateTreeVersion();
-        if (NatureSegment* s = natureController->GetSegement(segment)) s->AddTree(tree);
-    }
+    if (natureController) natureController->AddTreeToSegment(segment, tree);
     return tree;
 }
 
@@ -73,6 +69,16 @@ void TreeController::TreeDestroyed(TreeObjectInstance& tree) {
         destroyedTrees.push_back(std::move(it->second));
         trees.erase(it);
     }
+}
+
+void TreeController::OnEnable() {
+    SingleBehaviour::OnEnable();
+    IWorldVegetation::Current = this;
+}
+
+void TreeController::OnDisable() {
+    SingleBehaviour::OnDisable();
+    if (IWorldVegetation::Current == this) IWorldVegetation::Current = nullptr;
 }
 
 void TreeController::LateUpdate() { destroyedTrees.clear(); }

@@ -15,12 +15,13 @@
 #include "src/vegetation/TreeBrush.h"
 #include "src/vegetation/TreeObjectInstance.h"
 #include "src/world/NatureLib.h"
+#include "src/world/WorldVegetation.h"
 
 namespace florimo {
 
 class NatureController;
 
-class TreeController final : public SingleBehaviour<TreeController> {
+class TreeController final : public SingleBehaviour<TreeController>, public IWorldVegetation {
 public:
     // --- Settings (scene values) ---
     int InitialForests = 5;
@@ -43,7 +44,7 @@ public:
     // Takes the tree out of the index, lowers its neighbours' density and destroys it.
     void RemoveTree(TreeObjectInstance* tree);
     // The forests of a new world; called once by the world on its first frame.
-    void GenerateVegetation();
+    void GenerateVegetation() override;
 
     // --- Questions ---
     // Nearest tree on the map plane with a free perch, more than 1 unit away; null when none.
@@ -59,6 +60,8 @@ public:
     void TreeDestroyed(TreeObjectInstance& tree);
 
     // --- Lifecycle ---
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
     void OnDestroy() override;
 

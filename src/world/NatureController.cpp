@@ -11,11 +11,11 @@
 #include "engine/render/Material.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/device/LogHandler.h"
-#include "src/vegetation/TreeController.h"
 #include "src/world/CollisionRefObject.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
 #include "src/world/TextureController.h"
+#include "src/world/WorldVegetation.h"
 
 namespace florimo {
 using namespace engine;
@@ -39,7 +39,7 @@ void NatureController::Awake() {
     const Vector3 own = trans->Position();
     WaterPlane = Plane(Vec::Up, Vector3(own.x, WaterLevel, own.z));
     updateSubscription = NatureLib::OnSegmentsUpdated.Subscribe(
-        [this](int length, float gridMinY, float gridMaxY) { OnSegmentsUpdated(length, gridMinY, gridMaxY); });
+        *this, [this](int length, float gridMinY, float gridMaxY) { OnSegmentsUpdated(length, gridMinY, gridMaxY); });
 }
 
 void NatureController::CreateMap() {
@@ -93,12 +93,12 @@ void NatureController::CreateSegments() {
 }
 
 void NatureController::Start() {
-    if (TreeController* trees = TreeController::Instance()) trees->GenerateVegetation();
+    if (IWorldVegetation* vegetation = IWorldVegetation::Current) vegetation->GenerateVegetation();
     SetViewMode(ViewMode, true);
 }
 
 void NatureController::OnDestroy() {
-    NatureLib::OnSegmentsUpdated.Unsubscribe(updateSubscription);
+    updateSubscription.Reset();
     if (mapCreated) NatureLib::DestroyCurrentMap();
     mapCreated = false;
 }
@@ -135,6 +135,19 @@ void NatureController::OnSegmentsUpdated(int length, float /*gridMinY*/, float /
     const int n = std::min(length, static_cast<int>(segmentTempRegister.size()));
     for (int i = 0; i < n; ++i)
         if (NatureSegment* s = GetSegement(segmentTempRegister[static_cast<size_t>(i)])) s->UpdateGroundMesh();
+}
+
+// --- What stands on the segments ---
+
+void NatureController::AddTreeToSegment(int segmentId, TreeObjectInstance* tree) {
+    InvalidateTreeVersion();
+    if (NatureSegment* s = GetSegement(segmentId)) s->AddTree(tree);
+    else Log::Error("NatureController: no segment " + std::to_string(segmentId) + " for a tree");
+}
+
+void NatureController::AddSubFoilageToSegment(int segmentId, SubFoilageInstance* plant) {
+    if (NatureSegment* s = GetSegement(segmentId)) s->AddSubFoilage(plant);
+    else Log::Error("NatureController: no segment " + std::to_string(segmentId) + " for a ground plant");
 }
 
 void NatureController::ForceFrezzAllSegments() {

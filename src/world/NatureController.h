@@ -19,6 +19,8 @@ namespace florimo {
 class CullableCamera;
 class DeviceLockFilter;
 class NatureSegment;
+class SubFoilageInstance;
+class TreeObjectInstance;
 
 enum class NatureViewMode { OverView = 0, ZoomView = 1 };
 
@@ -84,6 +86,12 @@ public:
     // register); rebuilds them in register order.
     void OnSegmentsUpdated(int length, float gridMinY, float gridMaxY);
     void InvalidateTreeVersion() { ++TreeVersion; }
+
+    // --- What stands on the segments ---
+    // Counts a tree change and hands the tree to the segment; a number off the grid is logged.
+    void AddTreeToSegment(int segmentId, TreeObjectInstance* tree);
+    // Hands the ground plant to the segment (no version change).
+    void AddSubFoilageToSegment(int segmentId, SubFoilageInstance* plant);
     void ForceFrezzAllSegments();
     void ForceUpdateAllSegments();
 
@@ -122,7 +130,7 @@ private:
     engine::Transform* trans = nullptr;
     float size_2 = 50;
     float segments_size = 10;
-    int updateSubscription = 0;
+    engine::Subscription updateSubscription;
     bool mapCreated = false;
 };
 

@@ -69,7 +69,7 @@ void NatureSegment::Init(int segmentNumber, int x, int y, int segments, NatureCo
         push_z = 1;
     }
 
-    // Tree and plant lists and their combiners are created here by the vegetation code.
+    // The tree and plant halves came with the segment template.
     delay = Time::fixedDeltaTime * static_cast<float>(segmentId % 10);
     ChooseGroundMaterial();
 }
@@ -139,15 +139,15 @@ void NatureSegment::UpdateGroundMesh() {
 void NatureSegment::MoveObjectsToGround() {
     // Trees are drawn one by one again until the delay has passed.
     UnfrezzTrees();
-    trees.MoveToGround();
-    // Ground plants follow the new height and are recombined here once they exist.
+    if (trees) trees->MoveToGround();
+    if (subFoilage) subFoilage->MoveToGround();
     SegementUpdate.Invoke();
 }
 
-// --- Trees and ground plants ---
+// --- Trees ---
 
 void NatureSegment::FrezzTrees() {
-    trees.Combine();
+    if (trees) trees->Combine();
     frozenTrees = true;
     frezzTreesTimer = 0;
 }
@@ -157,8 +157,45 @@ void NatureSegment::UnfrezzTrees() {
     frezzTreesTimer = FrezzTreeDelayTime;
 }
 
+void NatureSegment::AddTree(TreeObjectInstance* tree) {
+    if (trees) trees->AddTree(tree);
+    else Log::Error("NatureSegment: segment " + std::to_string(segmentId) + " has no tree half; the tree is not drawn");
+}
+
+void NatureSegment::RemoveTree(TreeObjectInstance* tree) {
+    if (trees) trees->RemoveTree(tree);
+}
+
+const std::vector<TreeObjectInstance*>& NatureSegment::Trees() const {
+    static const std::vector<TreeObjectInstance*> none;
+    return trees ? trees->Trees() : none;
+}
+
+// --- Ground plants ---
+
+void NatureSegment::AddSubFoilage(SubFoilageInstance* plant) {
+    if (subFoilage) subFoilage->AddSubFoilage(plant);
+    else Log::Error("NatureSegment: segment " + std::to_string(segmentId) + " has no plant half; the plant is not drawn");
+}
+
+void NatureSegment::RemoveSubFoilage(SubFoilageInstance* plant) {
+    if (subFoilage) subFoilage->RemoveSubFoilage(plant);
+}
+
+void NatureSegment::FrezzSubFoilage(SubFoilageInstance* plant) {
+    if (subFoilage) subFoilage->FrezzSubFoilage(plant);
+}
+
+void NatureSegment::UnfrezzSubFoilage(SubFoilageInstance* plant) {
+    if (subFoilage) subFoilage->UnfrezzSubFoilage(plant);
+}
+
 void NatureSegment::FefrezzSubFoilage() {
-    // Recombining the ground plants comes with the vegetation code.
+    if (subFoilage) subFoilage->FefrezzSubFoilage();
+}
+
+void NatureSegment::RenderSubFoilage(SubFoilageInstance* plant) {
+    if (subFoilage) subFoilage->RenderSubFoilage(plant);
 }
 
 // --- Per frame ---
@@ -167,9 +204,9 @@ void NatureSegment::FixedUpdate() {
     if (!updateColliderDirty) return;
     updateColliderTimer += Time::fixedDeltaTime;
     if (updateColliderTimer > delay + 0.2f) {
-        // Detach and reattach so that the physics shape follows the new ground.
-        meshCollider->SetSharedMesh(nullptr);
-        meshCollider->SetSharedMesh(groundMesh);
+        // The collider rebuilds from the changed mesh on its own before its next query; doing it here,
+        // staggered, keeps that cost out of the frame that asks first. Already rebuilt: nothing happens.
+        meshCollider->Refresh();
         updateColliderDirty = false;
         updateColliderTimer = 0;
     }
@@ -177,7 +214,7 @@ void NatureSegment::FixedUpdate() {
 
 void NatureSegment::Update() {
     if (!nc || !groundMesh) return;
-    // Combined and individual ground plants are drawn here by the vegetation code.
+    if (subFoilage) subFoilage->Draw();
     if (nc->ViewMode == NatureViewMode::ZoomView)
         DrawZoomView();
     else
@@ -185,7 +222,7 @@ void NatureSegment::Update() {
 }
 
 void NatureSegment::DrawZoomView() {
-    trees.DrawZoomView();
+    if (trees) trees->DrawZoomView();
     const CullableCamera* cull = nc->CullingCamera;
     if (cull && !cull->CullTestBounds(groundBounds)) return;
     if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
@@ -196,7 +233,7 @@ void NatureSegment::DrawOverView() {
         frezzTreesTimer -= Time::deltaTime;
         if (frezzTreesTimer <= 0) FrezzTrees();
     }
-    trees.DrawOverView(frozenTrees);
+    if (trees) trees->DrawOverView(frozenTrees);
     DrawEdges();
     if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One square segment of the map: its ground mesh and collider, the border walls of segments on the
-// map's edge, its water object, and (filled in by the vegetation code) the trees and ground plants
-// standing on it. It draws all of that itself every frame, on its own object's layer.
+// map's edge, its water object, and the trees and ground plants standing on it (its tree half and
+// plant half, given by the segment template and implemented by the vegetation code). It draws all of
+// that itself every frame, on its own object's layer.
 //
 // Created and numbered by NatureController, which calls Init once right after instantiating it;
 // Start (first frame) creates the water object; Update draws; FixedUpdate refreshes the collider.
@@ -12,7 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
-#include "src/vegetation/SegmentTrees.h"
+#include "src/world/WorldVegetation.h"
 
 namespace engine {
 class Material;
@@ -67,17 +68,32 @@ public:
     // Rebuilds ground, walls and water borders after a ground change, then moves what stands on it.
     void UpdateGroundMesh();
 
-    // --- Trees and ground plants (the plant lists and combiner come with the ground-cover code) ---
+    // --- The halves that stand on the ground (set by the segment template before Init) ---
+    void SetTreeHalf(std::unique_ptr<ISegmentTrees> half) { trees = std::move(half); }
+    void SetSubFoilageHalf(std::unique_ptr<ISegmentSubFoilage> half) { subFoilage = std::move(half); }
+    // Null when the segment has none.
+    [[nodiscard]] ISegmentTrees* TreeHalf() const { return trees.get(); }
+    [[nodiscard]] ISegmentSubFoilage* SubFoilageHalf() const { return subFoilage.get(); }
+
+    // --- Trees ---
     void FrezzTrees();
     void UnfrezzTrees();
-    void FefrezzSubFoilage();
-    [[nodiscard]] bool TreesStillFadeing() const { return trees.TreesStillFadeing(); }
+    [[nodiscard]] bool TreesStillFadeing() const { return trees && trees->TreesStillFadeing(); }
     // A tree joins or leaves the segment (through the world controller and the tree's destruction).
-    void AddTree(TreeObjectInstance* tree) { trees.AddTree(tree); }
-    void RemoveTree(TreeObjectInstance* tree) { trees.RemoveTree(tree); }
+    void AddTree(TreeObjectInstance* tree);
+    void RemoveTree(TreeObjectInstance* tree);
     // Something standing here changed its look: trees are drawn one by one for a while.
     void ObjectUpdated(NatureObjectInstance* /*object*/) { UnfrezzTrees(); }
-    [[nodiscard]] const SegmentTrees& Trees() const { return trees; }
+    // The trees standing here (empty without a tree half).
+    [[nodiscard]] const std::vector<TreeObjectInstance*>& Trees() const;
+
+    // --- Ground plants ---
+    void AddSubFoilage(SubFoilageInstance* plant);
+    void RemoveSubFoilage(SubFoilageInstance* plant);
+    void FrezzSubFoilage(SubFoilageInstance* plant);
+    void UnfrezzSubFoilage(SubFoilageInstance* plant);
+    void FefrezzSubFoilage();
+    void RenderSubFoilage(SubFoilageInstance* plant);
 
     // --- Queries ---
     [[nodiscard]] int SegmentId() const { return segmentId; }
@@ -138,7 +154,8 @@ private:
 
     bool frozenTrees = false;
     float frezzTreesTimer = 0;
-    SegmentTrees trees{*this};
+    std::unique_ptr<ISegmentTrees> trees;
+    std::unique_ptr<ISegmentSubFoilage> subFoilage;
 
     int layer = 0;
     NatureController* nc = nullptr;

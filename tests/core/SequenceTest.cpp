@@ -105,21 +105,34 @@ TEST_F(SequenceTest, ASequenceMayDisableItsOwnOwner) {
     EXPECT_EQ(runtime.Sequences().Count(), 0u);
 }
 
-TEST_F(SequenceTest, InactiveOwnerCannotStartAndExceptionsEndOnlyTheirSequence) {
+TEST_F(SequenceTest, InactiveOwnerCannotStartAndExceptionsDisableOnlyTheirOwner) {
     host.SetEnabled(false);
     EXPECT_FALSE(host.StartCoroutine(Parent(log)));
     EXPECT_TRUE(log.empty());
     host.SetEnabled(true);
-    int errors = 0;
-    int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Exception; });
-    host.StartCoroutine([]() -> Sequence {
-        co_await NextFrame{};
-        throw std::runtime_error("boom");
-    }());
-    host.StartCoroutine(Parent(log));
+    std::vector<LogEntry> errors;
+    int id = Log::Subscribe([&](const LogEntry& e) {
+        if (e.type == LogType::Exception) errors.push_back(e);
+    });
+    auto& other = runtime.ActiveScene().CreateGameObject("other").AddComponent<Host>();
+    std::vector<std::string> hostLog;
+    // The failing step is inside a child: the parent does not go on past it.
+    host.StartCoroutine([](std::vector<std::string>& l) -> Sequence {
+        co_await [](std::vector<std::string>&) -> Sequence {
+            co_await NextFrame{};
+            throw std::runtime_error("boom");
+        }(l);
+        l.push_back("after the child");
+    }(hostLog));
+    host.StartCoroutine(Child(hostLog));
+    other.StartCoroutine(Parent(log));
     runtime.Step(0.02f);
     Log::Unsubscribe(id);
-    EXPECT_EQ(errors, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("'host'"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(errors[0].exceptionText, "boom");
+    EXPECT_FALSE(host.Enabled());
+    EXPECT_EQ(hostLog, (std::vector<std::string>{"child"}));  // its other sequence stopped with it
     EXPECT_EQ(log.back(), "parent done");
 }
 

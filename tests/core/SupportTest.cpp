@@ -149,10 +149,10 @@ TEST_F(PrefsTest, CorruptFileGivesDefaultsOneWarningAndIsReplaced) {
 TEST(EventTest, HandlersMayUnsubscribeWhileRaised) {
     Event<int> e;
     std::vector<int> seen;
-    int second = 0;
-    e.Subscribe([&](int v) {
+    Subscription second;
+    Subscription first = e.Subscribe([&](int v) {
         seen.push_back(v);
-        e.Unsubscribe(second);
+        second.Reset();
     });
     second = e.Subscribe([&](int v) { seen.push_back(-v); });
     e.Invoke(1);

@@ -50,7 +50,7 @@ TEST_F(AnimalControllerTest, GlobalCapRefusesOnlyAboveThirtyFive) {
 
 TEST_F(AnimalControllerTest, SpawnRegistersLinksAndAnnounces) {
     std::vector<AnimalCategory> announced;
-    ac->OnAnimalSpawned.Subscribe([&](AnimalCategory c) { announced.push_back(c); });
+    auto spawned = ac->OnAnimalSpawned.Subscribe([&](AnimalCategory c) { announced.push_back(c); });
     record->TreeCount = 7;
     AnimalObjectInstance* a = ac->SpawnAnimal(Vector2(40, 40), *prefab, record, nullptr, Vector3(0));
     ASSERT_NE(a, nullptr);

@@ -16,12 +16,14 @@ struct Service : SingleBehaviour<Service> {};
 struct Many : MultiBehaviour<Many> {};
 }  // namespace
 
-TEST(SingleBehaviourTest, LastEnabledWinsAndAnyDisableClears) {
+TEST(SingleBehaviourTest, LastEnabledWinsAndOnlyTheCurrentOneClears) {
     Runtime runtime;
     auto& a = runtime.ActiveScene().CreateGameObject("a").AddComponent<Service>();
     auto& b = runtime.ActiveScene().CreateGameObject("b").AddComponent<Service>();
     EXPECT_EQ(Service::Instance(), &b);
-    a.SetEnabled(false);
+    a.SetEnabled(false);  // not the current one
+    EXPECT_EQ(Service::Instance(), &b);
+    b.SetEnabled(false);
     EXPECT_EQ(Service::Instance(), nullptr);
     a.SetEnabled(true);
     EXPECT_EQ(Service::Instance(), &a);

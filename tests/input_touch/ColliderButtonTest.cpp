@@ -18,6 +18,7 @@ constexpr const char* kOutside = "1000 400";
 struct ButtonLog {
     std::vector<std::string> events;  // "frame:name"
     std::vector<bool> withTouch;      // whether the event carried a record
+    std::vector<engine::Subscription> tokens;
 };
 
 class ButtonWorld : public TouchWorld {
@@ -46,10 +47,10 @@ public:
 
     static void Watch(STColliderButton& b, ButtonLog& log) {
         auto on = [&log](STColliderButton::STColliderButtonEvent& e, const char* name) {
-            e.Subscribe([&log, name](STColliderButton&, const std::shared_ptr<STTouch>& t) {
+            log.tokens.push_back(e.Subscribe([&log, name](STColliderButton&, const std::shared_ptr<STTouch>& t) {
                 log.events.push_back(std::to_string(Time::frameCount) + ":" + name);
                 log.withTouch.push_back(t != nullptr);
-            });
+            }));
         };
         on(b.OnSTColliderButtonPress, "press");
         on(b.OnSTColliderButtonRelease, "release");
@@ -157,13 +158,13 @@ TEST(STColliderButtonTest, MouseoutTracksTheHeldFinger) {
         ButtonLog log;
         auto& b = w.AddButton("b", 3);
         b.AllowMouseout = true;
-        b.OnSTColliderButtonPress.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
+        auto press = b.OnSTColliderButtonPress.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
             log.events.push_back("press");
         });
-        b.OnSTColliderButtonMouseout.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
+        auto out = b.OnSTColliderButtonMouseout.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
             log.events.push_back("out");
         });
-        b.OnSTColliderButtonMouseMove.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
+        auto move = b.OnSTColliderButtonMouseMove.Subscribe([&](STColliderButton&, const std::shared_ptr<STTouch>&) {
             log.events.push_back("move");
         });
         w.RunTo(7);

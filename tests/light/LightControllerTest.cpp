@@ -61,7 +61,7 @@ protected:
         lc->KeyLight = key;
         lc->FillLight = fill;
         lc->HoldAt = hold;
-        lc->OnLightChanged.Subscribe([this](DayTime t) { announced.push_back(t); });
+        lightChanged = lc->OnLightChanged.Subscribe([this](DayTime t) { announced.push_back(t); });
         scene.EndBuild();
         runtime->Step(0);
         return *lc;
@@ -72,6 +72,7 @@ protected:
     Light* key = nullptr;
     Light* fill = nullptr;
     std::vector<DayTime> announced;
+    engine::Subscription lightChanged;
 };
 
 void ExpectNear(const Vector4& actual, const Vector4& expected, const char* what, float p) {

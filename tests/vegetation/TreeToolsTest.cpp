@@ -93,7 +93,7 @@ TEST_F(TreeTools, HoldingPlantsAroundTheFingerAndGrowsOnlyTheSameKind) {
     // The pine under the finger was never grown: it declined and died (the pointer is gone with it).
     int birches = 0, grown = 0;
     for (NatureSegment* s : nc->SegmentControllers())
-        for (TreeObjectInstance* t : s->Trees().Trees()) {
+        for (TreeObjectInstance* t : s->Trees()) {
             EXPECT_NE(t->OriginTreeBrush, trees->GetBrush(TreeCategory::Pine));
             if (t->OriginTreeBrush != trees->GetBrush(TreeCategory::Birch)) continue;
             ++birches;
@@ -194,7 +194,7 @@ TEST_F(TreeTools, KeysAndAHeldFingerPlantAndGrowAForestThatTheAxeThins) {
     auto oaks = [&] {
         int n = 0, full = 0;
         for (NatureSegment* seg : nc->SegmentControllers())
-            for (TreeObjectInstance* t : seg->Trees().Trees())
+            for (TreeObjectInstance* t : seg->Trees())
                 if (t->OriginTreeBrush == oak && !t->IsCutDown()) ++n, full += t->Growth == t->MaxGrowth;
         return std::pair{n, full};
     };

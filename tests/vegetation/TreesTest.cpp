@@ -6,6 +6,7 @@
 #include <set>
 
 #include "TreeWorld.h"
+#include "src/vegetation/SegmentTrees.h"
 #include "src/vegetation/TreeCombiner.h"
 #include "src/world/CollisionRefObject.h"
 #include "src/world/TextureController.h"
@@ -242,7 +243,7 @@ TEST_F(TreeWorld, ANewWorldStartsWithFullGrownForestsWhoseCrownsDoNotOverlap) {
     EXPECT_GT(count, 20);
     std::vector<const TreeObjectInstance*> all;
     for (NatureSegment* s : nc->SegmentControllers())
-        for (const TreeObjectInstance* t : s->Trees().Trees()) all.push_back(t);
+        for (const TreeObjectInstance* t : s->Trees()) all.push_back(t);
     ASSERT_EQ(static_cast<int>(all.size()), count);
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_GE(all[i]->Growth, all[i]->DegrowLimit);
@@ -275,12 +276,12 @@ TEST_F(TreeWorld, ASegmentCombinesItsTreesFrezzTreeDelayTimeAfterAChange) {
     Run(0.1f);
     EXPECT_TRUE(segment.FrozenTrees());
     EXPECT_TRUE(tree->HasFrozzen);
-    ASSERT_TRUE(segment.Trees().Combiner().Mesh());
+    ASSERT_TRUE(SegmentTrees::Of(segment)->Combiner().Mesh());
     drawn = null->DrawsWith(treeMaterial);
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0]->mesh, segment.Trees().Combiner().Mesh().get());
+    EXPECT_EQ(drawn[0]->mesh, SegmentTrees::Of(segment)->Combiner().Mesh().get());
     EXPECT_EQ(null->DrawsWith(segment.ShadowMaterial.get()).size(), 1u);
-    EXPECT_TRUE(segment.Trees().Combiner().Bounds.Contains(tree->Positions + Vector3(0, 1, 0)));
+    EXPECT_TRUE(SegmentTrees::Of(segment)->Combiner().Bounds.Contains(tree->Positions + Vector3(0, 1, 0)));
 
     // Any change draws them one by one again.
     tree->CutDown(Vec::Right);
@@ -289,7 +290,7 @@ TEST_F(TreeWorld, ASegmentCombinesItsTreesFrezzTreeDelayTimeAfterAChange) {
     EXPECT_FALSE(segment.FrozenTrees());
     Run(0.8f);
     EXPECT_TRUE(segment.FrozenTrees());
-    EXPECT_FALSE(segment.Trees().Combiner().Mesh());  // no trees left: nothing to draw
+    EXPECT_FALSE(SegmentTrees::Of(segment)->Combiner().Mesh());  // no trees left: nothing to draw
     EXPECT_TRUE(null->DrawsWith(treeMaterial).empty());
 }
 
@@ -298,7 +299,7 @@ TEST_F(TreeWorld, TheOverviewDrawsOneTreeAndOneShadowMeshPerWoodedSegment) {
     Run(1);
     int wooded = 0;
     for (NatureSegment* s : nc->SegmentControllers()) {
-        if (s->Trees().Trees().empty()) continue;
+        if (s->Trees().empty()) continue;
         ++wooded;
         EXPECT_TRUE(s->FrozenTrees());
     }

@@ -172,7 +172,7 @@ TEST_F(BindingWithMap, SculptingRaisesTheEventAndMeshesFollow) {
     int calls = 0, reported = 0;
     float lo = 0, hi = 0;
     std::vector<int> reg(100, -1);
-    const int sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float gridMinY, float gridMaxY) {
+    engine::Subscription sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float gridMinY, float gridMaxY) {
         ++calls;
         lo = gridMinY;
         hi = gridMaxY;
@@ -182,7 +182,7 @@ TEST_F(BindingWithMap, SculptingRaisesTheEventAndMeshesFollow) {
             if (reg[size_t(i)] == segment) NatureLib::UpdateSegmentGroundMesh(segment, *mesh, vertices, normals, minY, maxY);
     });
     NatureLib::ToolRaise(Vector2(55, 55), 4, 3, 0, 0);
-    NatureLib::OnSegmentsUpdated.Unsubscribe(sub);
+    sub.Reset();
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(std::find(reg.begin(), reg.begin() + reported, segment) != reg.begin() + reported);
     EXPECT_LE(lo, minY);

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "src/cameras/CullableCamera.h"
 #include "src/world/NatureController.h"
@@ -157,7 +158,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
         tops[s->SegmentId()] = s->GroundBounds().Max().y;
     }
     std::vector<int> reported;
-    const int sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
+    Subscription sub = NatureLib::OnSegmentsUpdated.Subscribe([&](int length, float, float) {
         std::vector<int> reg(static_cast<size_t>(length));
         NatureLib::GetSegmentRegister(reg);
         reported = reg;
@@ -166,7 +167,7 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
 
     // A strong dab at the corner of four segments, well above everything.
     NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
-    NatureLib::OnSegmentsUpdated.Unsubscribe(sub);
+    sub.Reset();
 
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(w.GroundVersion, groundVersion + 1);
@@ -192,6 +193,27 @@ TEST_F(WorldFixture, SculptingRebuildsExactlyTheReportedSegments) {
     // The colliders follow in staggered groups within half a second.
     for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60.0f);
     for (int id : changed) EXPECT_FALSE(w.GetSegement(id)->ColliderDirty()) << id;
+}
+
+TEST_F(WorldFixture, GroundChangeRebuildsEachColliderOnce) {
+    NatureController& w = Build();
+    MeshCollider& asked = *w.GetSegement(33)->GetComponent<MeshCollider>();   // queried right after the dab
+    MeshCollider& quiet = *w.GetSegement(22)->GetComponent<MeshCollider>();   // never queried
+    const uint64_t askedBefore = asked.ShapeVersion(), quietBefore = quiet.ShapeVersion();
+    NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
+
+    // The first query after the change rebuilds from the new ground: a ray straight down hits the hill.
+    RaycastHit hit;
+    ASSERT_TRUE(asked.Raycast(Ray({34, 50, 34}, Vec::Down), hit, 100));
+    EXPECT_NEAR(hit.point.y, NatureLib::GetDepth(34, 34), 0.05f);
+    EXPECT_EQ(asked.ShapeVersion(), askedBefore + 1);
+
+    // The staggered refresh finds it current and leaves it; the other one it rebuilds, once.
+    for (int i = 0; i < 30; ++i) runtime->Step(1.0f / 60.0f);
+    EXPECT_EQ(asked.ShapeVersion(), askedBefore + 1);
+    EXPECT_EQ(quiet.ShapeVersion(), quietBefore + 1);
+    ASSERT_TRUE(quiet.Raycast(Ray({26, 50, 26}, Vec::Down), hit, 100));
+    EXPECT_EQ(quiet.ShapeVersion(), quietBefore + 1);
 }
 
 TEST_F(WorldFixture, EmptyReportStillCountsAsAGroundChange) {

@@ -1,0 +1,65 @@
+#include "engine/platform/sdl/ImGuiHost.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+std::unique_ptr<ImGuiHost> ImGuiHost::Open(RenderSystem& renderer) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    int profile = 0;
+    if (!window || !context || SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile) != 0 ||
+        profile == SDL_GL_CONTEXT_PROFILE_ES)
+        return nullptr;
+    if (ImGui::GetCurrentContext()) {
+        Log::Warning("Interface: a context exists already; no second host");
+        return nullptr;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing to remember between runs
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        Log::Warning("Interface: the backends could not start; no interface is drawn");
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        return nullptr;
+    }
+    return std::unique_ptr<ImGuiHost>(new ImGuiHost(renderer));
+}
+
+ImGuiHost::ImGuiHost(RenderSystem& r) : renderer(r) { overlay = renderer.AddOverlay([this] { Frame(); }); }
+
+ImGuiHost::~ImGuiHost() {
+    renderer.RemoveOverlay(overlay);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+int ImGuiHost::AddDrawer(std::function<void()> draw) {
+    drawers.push_back({nextId, std::move(draw)});
+    return nextId++;
+}
+
+void ImGuiHost::RemoveDrawer(int id) { std::erase_if(drawers, [id](const Drawer& d) { return d.id == id; }); }
+
+void ImGuiHost::Frame() {
+    if (beforeFrame) beforeFrame();
+    if (!shown || drawers.empty()) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const auto calling = drawers;  // a drawer may add or remove drawers
+    for (const Drawer& d : calling) d.draw();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine

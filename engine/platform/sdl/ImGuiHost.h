@@ -1,0 +1,53 @@
+#pragma once
+// Hosts the immediate-mode interface (Dear ImGui) beside the window: the context with its SDL2 input
+// backend and OpenGL 3 renderer backend. Once per drawn frame, as a render overlay over the finished
+// image, it opens an interface frame, calls the registered drawers in the order they were added and
+// renders what they drew. Game code only draws with ImGui inside a drawer.
+//
+// One host at a time, on the main thread. Drawers may use ImGui only while they are called (between
+// the frame's NewFrame and Render); they may add or remove drawers, which takes effect next frame.
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class RenderSystem;
+
+class ImGuiHost {
+public:
+    // Null, with a warning where it is unexpected, when the interface cannot run here: no current
+    // SDL window with a desktop OpenGL context (OpenGL ES and headless runs draw no interface), or
+    // another host is open.
+    [[nodiscard]] static std::unique_ptr<ImGuiHost> Open(RenderSystem& renderer);
+    ~ImGuiHost();
+    ImGuiHost(const ImGuiHost&) = delete;
+    ImGuiHost& operator=(const ImGuiHost&) = delete;
+
+    int AddDrawer(std::function<void()> draw);
+    void RemoveDrawer(int id);
+
+    // Called at the start of every drawn frame, also while hidden (for whoever switches the
+    // interface on and off, e.g. by a key).
+    void SetBeforeFrame(std::function<void()> before) { beforeFrame = std::move(before); }
+    // While hidden no interface frame is opened and nothing is drawn.
+    void SetShown(bool value) { shown = value; }
+    [[nodiscard]] bool Shown() const { return shown; }
+
+private:
+    explicit ImGuiHost(RenderSystem& renderer);
+    void Frame();
+
+    struct Drawer {
+        int id;
+        std::function<void()> draw;
+    };
+    RenderSystem& renderer;
+    int overlay = 0;
+    int nextId = 1;
+    bool shown = true;
+    std::vector<Drawer> drawers;
+    std::function<void()> beforeFrame;
+};
+
+}  // namespace engine
