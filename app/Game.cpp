@@ -8,6 +8,7 @@
 
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
+#include "content/animals/templates/AnimalTemplates.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -113,15 +114,23 @@ int RunGame(const Options& options) {
     const auto audio = AudioSystem::Open(runtime, !options.headless);
 
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
-    runtime.Scenes().RegisterScene("Main", [holdTime](Scene& scene) {
+    const bool zoomView = options.view == "zoom";
+    content::RegisterAnimalTemplates();
+    runtime.Scenes().RegisterScene("Main", [holdTime, zoomView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene);
+        if (zoomView) content::AddZoomTestView(scene);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
         content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
-        (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
+        const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
+        if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
+    });
+    runtime.Scenes().RegisterScene("AnimalSlope", [zoomView](Scene& scene) {
+        content::BuildAnimalSlopeScene(scene);
+        if (zoomView) content::AddZoomTestView(scene);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());

@@ -40,6 +40,9 @@ Usage: florimo [options]
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
   --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
+  --view V           start in the overview (default) or the zoom view: zoom shows the detailed
+                     animals from a fixed low camera over the map centre (with --scene Main or
+                     AnimalSlope, a hill with animals of every species)
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
   1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view;
@@ -121,6 +124,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                     o.time = *v;
                 else
                     r.errors.push_back("--time: '" + *v + "' is not day, dusk, night or dawn");
+            }
+        } else if (a == "--view") {
+            if (auto* v = value("a view")) {
+                if (*v == "overview" || *v == "zoom")
+                    o.view = *v;
+                else
+                    r.errors.push_back("--view: '" + *v + "' is not overview or zoom");
             }
         } else if (a == "--device-profile") {
             if (auto* v = value("a profile")) {

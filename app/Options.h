@@ -24,6 +24,7 @@ struct Options {
     std::string clip;                // --scene Animals: the clip every animal plays ("" = its walk)
     std::string deviceProfile;       // "low", "mid" or "high": judge quality by that made-up device; empty: this machine
     bool diagnostics = false;
+    std::string view = "overview";   // "overview" or "zoom": the view the world starts in
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it        // show the frame counter and build label from the start (F3 toggles them)
 };
 

@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/fx/TrailRenderer.h"
 #include "src/animals/AnimalEffects.h"
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/EcosystemEffects.h"
 
 namespace florimo {
 using engine::Vector3;
@@ -58,5 +60,15 @@ void AnimalTrail::Update() {
     trans->SetPosition(Vec::Lerp(Vec::Lerp(from, mid, t), Vec::Lerp(mid, to, t), t));
     if (a >= 1) engine::Destroy(&gameObject());
 }
+
+void AnimalTrailSpawner::OnEnable() {
+    engine::Scene* scene = &gameObject().scene();
+    EcosystemEffects::Trail = [scene](const Vector3& from, const Vector3& to, float duration) {
+        if (const AnimalController* controller = AnimalController::Instance())
+            AnimalTrail::MakeTrails(*scene, controller->TrailPrefab, from, to, duration);
+    };
+}
+
+void AnimalTrailSpawner::OnDisable() { EcosystemEffects::Trail = {}; }
 
 }  // namespace florimo

@@ -44,4 +44,12 @@ private:
     void StartOnce();
 };
 
+// Fires the spawn trails of the habitat areas (EcosystemEffects::Trail) while it is enabled, from the
+// animal controller's TrailPrefab.
+class AnimalTrailSpawner : public engine::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 }  // namespace florimo
