@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "src/animals/AnimalGameObject.h"
@@ -45,6 +46,11 @@ void AnimalBehaviour::Start() {
     maxTimeInState = Random::Range(10.0f, 20.0f);
     trans = &transform();
     if (!movement) movement = GetComponent<florimo::Movement>();
+    if (!movement) {
+        engine::Log::Error("AnimalBehaviour on '" + gameObject().Name() + "' has no Movement; the animal stays still");
+        SetEnabled(false);
+        return;
+    }
     animalGameObject = GetComponent<AnimalGameObject>();
     natureController = NatureController::Instance();
     animalController = AnimalController::Instance();

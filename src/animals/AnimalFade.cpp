@@ -70,7 +70,6 @@ bool AnimalFade::UpdateFadeOut(float progress) {
 }
 
 void AnimalFade::UpdateProgress(float progress) {
-    if (finished) return;
     if (progress < 1) {
         engine::Renderer* r = ActiveRenderer();
         if (r && !CarriesFadeShader()) {
