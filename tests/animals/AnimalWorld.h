@@ -52,7 +52,8 @@ protected:
         engine::Log::SetEcho(true);
     }
 
-    // The world; flat ground at height 0 unless `relief`. zoom starts it in the zoom view.
+    // The world; flat dry ground at height 0 (the water 2 units below it) unless `relief`. zoom starts it in
+    // the zoom view.
     void Build(bool zoom = false, bool relief = false) {
         engine::Screen::SetSize(1280, 800);
         runtime.reset();
@@ -62,7 +63,10 @@ protected:
         content::RegisterAnimalTemplates();
         content::BuildWorld(scene);
         world = scene.Find("World")->GetComponent<NatureController>();
-        if (!relief) world->RandomStartFactor = world->RandomMaxFactor = 0;
+        if (!relief) {
+            world->RandomStartFactor = world->RandomMaxFactor = 0;
+            world->WaterLevel = -2;
+        }
         trees = &content::BuildTrees(scene);
         trees->InitialForests = 0;
         content::Ecosystem eco = content::BuildEcosystem(scene, trees);
@@ -92,9 +96,12 @@ protected:
         return a;
     }
 
+    // A full-grown tree (a small one would wither).
     TreeObjectInstance* Plant(const engine::Vector2& at, TreeCategory kind = TreeCategory::Pine) {
         const TreeBrush& b = *trees->GetBrush(kind);
-        return trees->PlaceTree(at, b, b.Trees.front(), false);
+        TreeObjectInstance* tree = trees->PlaceTree(at, b, b.Trees.front(), false);
+        if (tree) tree->GrowTo(tree->MaxGrowth);
+        return tree;
     }
 
     std::unique_ptr<engine::Runtime> runtime;
