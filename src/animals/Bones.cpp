@@ -97,7 +97,7 @@ void Bones::Write(Bent& b, const Quaternion& local) {
 
 void Bones::Roll(Transform* bone, float degrees) {
     Bent* b = Track(bone);
-    if (!b) return;
+    if (!b || (degrees == 0 && !b->wrote)) return;
     const Quaternion base = Animated(*b);
     Write(*b, base * Quat::AngleAxis(degrees, Vec::Normalized(BoneRightAxis)));
 }
@@ -136,8 +136,8 @@ void Bones::FixBones() {
 
     const float s = swimingMultiplier * movement->surfaceRotation;
     const float k = LegCompensation * Mathf::Clamp01(std::fabs(s) / MAX_SURFACE_ROTATION) * runningMultiplier;
-    if (k > 0)
-        for (const auto& e : extremities) Roll(e.Get(), -s * k);
+    // With no bend the legs go back to their animated pose (a bone no clip keys would keep the last one).
+    for (const auto& e : extremities) Roll(e.Get(), k > 0 ? -s * k : 0.0f);
 
     float blendTarget = 1;
     if (terrestrial->swiming)
@@ -146,14 +146,12 @@ void Bones::FixBones() {
         blendTarget = terrestrial->IsInEatNotChewing() ? 1.0f : 0.0f;
     rotationBlend = Mathf::MoveTowards(rotationBlend, blendTarget, dt);
 
-    if (rotationBlend > 0) {
-        const float head = LerpAngle(HeadBoneClamping.x, HeadBoneClamping.y, s) * rotationBlend;
-        const float tail = LerpAngle(TailBoneClamping.x, TailBoneClamping.y, s) * rotationBlend;
-        if (HeadBone) Roll(HeadBone.Get(), head);
-        if (TailBone) Roll(TailBone.Get(), tail);
-        headRotation = head;
-        tailRotation = tail;
-    }
+    const float head = rotationBlend > 0 ? LerpAngle(HeadBoneClamping.x, HeadBoneClamping.y, s) * rotationBlend : 0.0f;
+    const float tail = rotationBlend > 0 ? LerpAngle(TailBoneClamping.x, TailBoneClamping.y, s) * rotationBlend : 0.0f;
+    Roll(HeadBone.Get(), head);
+    Roll(TailBone.Get(), tail);
+    headRotation = head;
+    tailRotation = tail;
 }
 
 Vector3 Bones::AngleClamp(const Vector3& target, const Vector3& forward, const engine::Vector2& horizVertical) {

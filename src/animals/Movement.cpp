@@ -417,23 +417,27 @@ Vector3 Movement::SolveCollisions(Vector3 candidate) {
             std::array<NlHandle, NatureLib::CollisionRegisterSize> found{};
             const int n = NatureLib::GetCollisionRegister(found);
             const AnimalObjectInstance* own = animalInstance();
-            for (int i = 0; i < n; ++i) {
-                CollisionRefObject* owner = CollisionRefObject::GetByPtr(found[static_cast<size_t>(i)]);
-                if (!owner || owner == own) continue;
-                if (isFlying) continue;
-                if (const auto* a = dynamic_cast<AnimalObjectInstance*>(owner)) {
-                    const EcosystemAnimal* other = a->animalGameObject.Get();
-                    if (other && other->AnimalCategory == AnimalCategory::Bird) continue;
+            // Other animals first, standing obstacles last: a push away from an animal must not end
+            // inside a tree stem.
+            for (const bool animals : {true, false})
+                for (int i = 0; i < n; ++i) {
+                    CollisionRefObject* owner = CollisionRefObject::GetByPtr(found[static_cast<size_t>(i)]);
+                    if (!owner || owner == own || isFlying) continue;
+                    const auto* a = dynamic_cast<AnimalObjectInstance*>(owner);
+                    if ((a != nullptr) != animals) continue;
+                    if (a) {
+                        const EcosystemAnimal* other = a->animalGameObject.Get();
+                        if (other && other->AnimalCategory == AnimalCategory::Bird) continue;
+                    }
+                    if (animalBehaviour) animalBehaviour->OnCollision(owner);
+                    const Vector2 centre = owner->CollisionPosition;
+                    Vector2 away = Vector2(candidate.x, candidate.z) - centre;
+                    const float len = glm::length(away);
+                    away = len > 0 ? away / len : Vec2::Unit(eulerAngles.y * Mathf::Deg2Rad + Mathf::PI);
+                    const Vector2 pushed = centre + away * (owner->CollisionRadius + radius);
+                    candidate.x = pushed.x;
+                    candidate.z = pushed.y;
                 }
-                if (animalBehaviour) animalBehaviour->OnCollision(owner);
-                const Vector2 centre = owner->CollisionPosition;
-                Vector2 away = Vector2(candidate.x, candidate.z) - centre;
-                const float len = glm::length(away);
-                away = len > 0 ? away / len : Vec2::Unit(eulerAngles.y * Mathf::Deg2Rad + Mathf::PI);
-                const Vector2 pushed = centre + away * (owner->CollisionRadius + radius);
-                candidate.x = pushed.x;
-                candidate.z = pushed.y;
-            }
         }
     }
     if (natureController) {
