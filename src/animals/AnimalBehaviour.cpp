@@ -107,6 +107,7 @@ void AnimalBehaviour::Update() {
         running = movement->IsRunning();
         swiming = movement->IsSwiming();
     }
+    UpdateSocialTargets();
     animalBehaviour->Update();
     if (!endingBehaviours.empty()) {
         std::vector<BehaviourBase*> done;
@@ -207,6 +208,14 @@ bool AnimalBehaviour::PendingMovement() {
 }
 
 // --- Calls from movement, tools and clips ---
+
+void AnimalBehaviour::UpdateSocialTargets() {
+    florimo::Movement* m = movement.Get();
+    if (!m) return;
+    const float reach = 2 * m->NeighbourRadius;
+    for (engine::Ref<florimo::Movement>* other : {&m->quarry, &m->prosecutor})
+        if (*other && Vec3::Distance((*other)->position, m->position) > reach) other->Reset();
+}
 
 void AnimalBehaviour::OnCollision(CollisionRefObject* col) {
     const auto* other = dynamic_cast<AnimalObjectInstance*>(col);

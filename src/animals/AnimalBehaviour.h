@@ -124,6 +124,9 @@ public:
 
     // --- Calls from movement, tools and clips ---
     virtual void BehaviourChangerUpdate() {}
+    // Lets go of a chased or feared animal that is out of reach (beyond twice the neighbour radius);
+    // movement only ever picks them. Ground animals with their own chase and flee rules replace this.
+    virtual void UpdateSocialTargets();
     virtual void OnCollision(CollisionRefObject* col);
     virtual void OnFleeFrom(const engine::Vector3& position, float radius);
     virtual void OnForcedFleeFrom(const engine::Vector3& position, float radius);

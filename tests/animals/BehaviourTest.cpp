@@ -140,6 +140,22 @@ TEST_F(BehaviourTest, BumpingIntoAStandingAnimalStepsAsideUnlessGoingForFood) {
     }
 }
 
+TEST_F(BehaviourTest, APredatorOrPreyOutOfReachIsLetGo) {
+    AnimalGameObject* hare = SpawnStarted(AnimalCategory::Hare, {50, 50});
+    AnimalGameObject* fox = SpawnStarted(AnimalCategory::Fox, {58, 50});
+    hare->Movement->prosecutor = fox->Movement;
+    fox->Movement->quarry = hare->Movement;
+    fox->Movement->SetEnabled(false);
+    hare->Movement->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(hare->Movement->prosecutor) << "8 units: still within reach";
+    fox->transform().SetPosition({61, 0, 50});
+    fox->Movement->position = fox->transform().Position();
+    Frame();
+    EXPECT_FALSE(hare->Movement->prosecutor);
+    EXPECT_FALSE(fox->Movement->quarry);
+}
+
 TEST_F(BehaviourTest, IdleTimesOutIntoLookingOrMoving) {
     AnimalBehaviour& b = Brain(SpawnStarted(AnimalCategory::Fox, {50, 50}));
     Run(b.maxIdleTime - 0.1f);
