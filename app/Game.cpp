@@ -9,6 +9,7 @@
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
+#include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -19,7 +20,10 @@
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
+#include "content/sounds/SoundCatalogue.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
+#include "engine/audio/null/NullAudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -87,6 +91,39 @@ bool OpenInput(const Options& options, SdlWindow* window, std::unique_ptr<InputS
     source = std::make_unique<SdlInputSource>(settings);
     return true;
 }
+// The run's mix written to a WAV file, frame by frame (the offline output's manual clock).
+class MixRecorder {
+public:
+    MixRecorder(NullAudioOutput& out, const std::string& path) : output(out), wav(path, 2, out.SampleRate()), file(path) {}
+    [[nodiscard]] bool Ok() const { return wav.Ok(); }
+    void Frame(float dt) {
+        owed += static_cast<double>(dt) * output.SampleRate();
+        const int frames = static_cast<int>(owed);
+        owed -= frames;
+        if (frames > 0) wav.Write(output.Render(frames));
+    }
+    bool Finish(AudioSystem& audio) {
+        const BusMeters m = audio.TakeBusMeters();
+        char line[200];
+        std::snprintf(line, sizeof(line), "florimo: mix RMS effects %.4f, ambience %.4f, music %.4f; limited %.2f%% of %.1f s",
+                      m.Rms(AudioBus::Effects), m.Rms(AudioBus::Ambience), m.Rms(AudioBus::Music),
+                      m.frames > 0 ? 100.0 * static_cast<double>(m.limitedFrames) / static_cast<double>(m.frames) : 0.0,
+                      static_cast<double>(m.frames) / output.SampleRate());
+        Log::Message(line);
+        if (!wav.Close()) {
+            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", file.c_str());
+            return false;
+        }
+        Log::Message("florimo: wrote " + file);
+        return true;
+    }
+
+private:
+    NullAudioOutput& output;
+    WavWriter wav;
+    std::string file;
+    double owed = 0;
+};
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -94,7 +131,11 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
-    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    // A cap: the world picks the level of each view, up to this one.
+    if (options.quality) {
+        QualitySettings::SetMaximumLevel(*options.quality);
+        QualitySettings::SetQualityLevel(*options.quality);
+    }
     // Quality filters read the device facts when the scene loads them.
     if (!options.deviceProfile.empty()) {
         if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);
@@ -111,15 +152,34 @@ int RunGame(const Options& options) {
     std::unique_ptr<InputSource> inputSource;
     if (!OpenInput(options, window.get(), inputSource)) return 2;
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
-    const auto audio = AudioSystem::Open(runtime, !options.headless);
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<MixRecorder> recorder;
+    if (!options.audioOut.empty()) {
+        auto offline = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual);
+        NullAudioOutput& out = *offline;
+        audio = std::make_unique<AudioSystem>(runtime, std::move(offline));
+        recorder = std::make_unique<MixRecorder>(out, options.audioOut);
+        if (!recorder->Ok()) {
+            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", options.audioOut.c_str());
+            return 2;
+        }
+    } else {
+        audio = AudioSystem::Open(runtime, !options.headless);
+    }
 
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
-    const bool zoomView = options.view == "zoom";
+    const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
+                                         : options.view == "overview" ? content::StartView::Overview
+                                         : options.view == "home"     ? content::StartView::Home
+                                         : !options.script.empty() || options.frames >= 0
+                                             ? content::StartView::Overview
+                                             : content::StartView::Home;
+    content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     content::RegisterAnimalTemplates();
-    runtime.Scenes().RegisterScene("Main", [holdTime, zoomView](Scene& scene) {
+    runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
-        content::BuildWorld(scene);
-        if (zoomView) content::AddZoomTestView(scene);
+        content::BuildWorld(scene, false);
+        content::BuildViews(scene, startView);
         content::BuildDayCycle(scene, holdTime);
         TreeController& trees = content::BuildTrees(scene);
         content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
@@ -127,11 +187,9 @@ int RunGame(const Options& options) {
         (void)content::AddTreeTools(scene, tools);
         const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
         if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
+        content::AddAudio(scene);
     });
-    runtime.Scenes().RegisterScene("AnimalSlope", [zoomView](Scene& scene) {
-        content::BuildAnimalSlopeScene(scene);
-        if (zoomView) content::AddZoomTestView(scene);
-    });
+    runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterMotionDemo(runtime.Scenes());
     content::RegisterAnimalModels();
@@ -159,6 +217,7 @@ int RunGame(const Options& options) {
         // The loaded scene becomes active at the end of a frame; its first frame is the next one.
         const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
         runtime.Step(dt);
+        if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
             firstFrameLogged = true;
             const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
@@ -177,6 +236,7 @@ int RunGame(const Options& options) {
                   Time::frameCount > 0 ? seconds * 1000.0 / Time::frameCount : 0.0, renderer.Backend().Name());
     Log::Message(line);
 
+    if (recorder && !recorder->Finish(*audio)) return 1;
     if (!options.screenshot.empty()) {
         if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
         Log::Message("florimo: wrote " + options.screenshot);

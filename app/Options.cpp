@@ -27,25 +27,28 @@ Usage: florimo [options]
   --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
                      implies --fixed-step 0.016667 unless a step is given
-  --quality Q        quality level: 0 Low (no shadows), 1 Medium, 2 High
+  --quality Q        highest quality level the game may use: 0 Low (no shadows), 1 Medium, 2 High
   --gles             draw with OpenGL ES 3.0, as on a tablet (default: OpenGL 3.3 core)
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
+  --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file;
+                     implies --fixed-step 0.016667 unless a step is given
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
-                     Animals (the seven species side by side)
+                     Animals (the seven species side by side), AnimalsOverView (their low-detail
+                     models from the overview's height), AnimalSlope (animals of every species on a
+                     hill beside the map's centre; with --view zoom they are seen up close)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
+  --view V           open in the home pose, the overview or the zoom view over the map's centre
+                     (default: home; runs with --script or --frames open in the overview)
   --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
-  --view V           start in the overview (default) or the zoom view: zoom shows the detailed
-                     animals from a fixed low camera over the map centre (with --scene Main or
-                     AnimalSlope, a hill with animals of every species)
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
-  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view;
+  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view; n turns day into night and back;
   t tree tool, x axe; p pine, b birch, s spruce, a alder, o oak (each picks the tree tool).
 Demo: florimo --touch --script content/demos/sculpt.txt --frames 1500 --screenshot sculpt.png
       florimo --touch --seed 5 --script content/demos/trees.txt --frames 2250 --screenshot trees.png
@@ -112,25 +115,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.errors.push_back(a + ": '" + *v + "' is not a size from 16 to 16384 pixels");
         } else if (a == "--screenshot") {
             if (auto* v = value("a file")) o.screenshot = *v;
+        } else if (a == "--audio-out") {
+            if (auto* v = value("a file")) o.audioOut = *v;
         } else if (a == "--scene") {
             if (auto* v = value("a scene name")) o.scene = *v;
         } else if (a == "--clip") {
             if (auto* v = value("a clip name")) o.clip = *v;
         } else if (a == "--diagnostics") {
             o.diagnostics = true;
+        } else if (a == "--view") {
+            if (auto* v = value("a view")) {
+                if (*v == "home" || *v == "overview" || *v == "zoom")
+                    o.view = *v;
+                else
+                    r.errors.push_back("--view: '" + *v + "' is not home, overview or zoom");
+            }
         } else if (a == "--time") {
             if (auto* v = value("a time of day")) {
                 if (*v == "day" || *v == "dusk" || *v == "night" || *v == "dawn")
                     o.time = *v;
                 else
                     r.errors.push_back("--time: '" + *v + "' is not day, dusk, night or dawn");
-            }
-        } else if (a == "--view") {
-            if (auto* v = value("a view")) {
-                if (*v == "overview" || *v == "zoom")
-                    o.view = *v;
-                else
-                    r.errors.push_back("--view: '" + *v + "' is not overview or zoom");
             }
         } else if (a == "--device-profile") {
             if (auto* v = value("a profile")) {
@@ -144,7 +149,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     // A script plays the same every time only when every frame is as long.
-    if (!o.script.empty() && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    // A scripted run, or one whose mix is written, plays the same way every time.
+    if ((!o.script.empty() || !o.audioOut.empty()) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
 }
 

@@ -20,11 +20,13 @@ struct Options {
     int width = 1280;                // window size (the screen size of headless runs)
     int height = 800;
     std::string screenshot;          // write the last frame as PNG to this file on exit
+    std::string audioOut;            // write the whole mix of the run (offline, real mixer) to this WAV file
     std::string scene = "Main";      // the scene to start in (demo scenes register their own names)
     std::string clip;                // --scene Animals: the clip every animal plays ("" = its walk)
     std::string deviceProfile;       // "low", "mid" or "high": judge quality by that made-up device; empty: this machine
     bool diagnostics = false;
-    std::string view = "overview";   // "overview" or "zoom": the view the world starts in
+    std::string view;                // "home", "overview" or "zoom": where the game opens; empty: home, or the
+                                     // overview for runs with --script or --frames
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it        // show the frame counter and build label from the start (F3 toggles them)
 };
 

@@ -13,6 +13,7 @@
 
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
+#include "content/cameras/ViewsScene.h"
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/world/WorldScene.h"
@@ -47,13 +48,13 @@ void BuildWorld(Runtime& runtime, int animals) {
     Scene& scene = runtime.ActiveScene();
     scene.BeginBuild();
     content::RegisterAnimalTemplates();
-    content::BuildWorld(scene);
+    content::BuildWorld(scene, false);
+    content::BuildViews(scene, content::StartView::Zoom);
     TreeController& trees = content::BuildTrees(scene);
     trees.InitialForests = 0;
     content::Ecosystem eco = content::BuildEcosystem(scene, &trees);
     eco.grid->AnimalPopulations.clear();
     content::AssembleAnimals(scene, *eco.animals);
-    content::AddZoomTestView(scene);
     scene.EndBuild();
     runtime.Step(Step);
 

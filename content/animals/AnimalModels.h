@@ -90,6 +90,8 @@ struct AnimalSpecies {
     // Suggested body radius and the height of the back, world units, at scale 1.
     float Radius = 0.3f;
     float Height = 0.5f;
+    // Centre of the torso in the model's frame (standing).
+    engine::Vector3 BodyCentre{0};
     AnimalBonePaths bones;
     AnimalClipNames clips;
     // Tints this species may get; the skin textures carry the coat colours, the tint varies them.

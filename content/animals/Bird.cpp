@@ -252,6 +252,7 @@ BuiltModel BuildBird(AnimalSpecies& species) {
     p.HeadBoneClamping = {-10, 10};
     p.TailBoneClamping = {-10, 10};
     species.Height = kBodyY + kBodyR.y;
+    species.BodyCentre = {0, kBodyY, 0};
     species.Radius = 0.12f;
 
     auto& clips = species.animationClips;

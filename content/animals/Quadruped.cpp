@@ -529,6 +529,7 @@ BuiltModel BuildQuadruped(const QuadShape& s, AnimalSpecies& species) {
     paths.TailBoneClamping = {-25, 25};
 
     species.Height = s.shoulderY + s.torso.y * 0.6f;
+    species.BodyCentre = {0, (s.hipY + s.shoulderY) / 2 + s.torsoLift, 0};
     species.Radius = std::max(s.torso.z, s.torso.x * 1.6f);
 
     const float torsoBottom = (s.hipY + s.shoulderY) / 2 + s.torsoLift - s.torso.y;

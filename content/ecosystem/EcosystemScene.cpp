@@ -6,6 +6,7 @@
 
 #include "content/core/ContentDir.h"
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -172,6 +173,7 @@ Ecosystem BuildEcosystem(engine::Scene& scene, TreeController* trees, Tools* too
         Number(ac, "HungerTime", eco.animals->HungerTime, at);
     }
     for (const auto& p : eco.populations) eco.grid->AnimalPopulations.push_back(p);
+    eco.grid->SubFoilageHabitats = LoadGroundCover().habitats;
 
     // Brushes and tools name the population they credit.
     auto link = [&](const std::string& name, const std::string& who) -> const AnimalPopulation* {

@@ -423,7 +423,7 @@ std::shared_ptr<Texture2D> MakeSkyTexture(int index, int height) {
     }
     tex->SetPixels(px);
     AddStars(*tex, look, index);
-    tex->Apply();
+    tex->Apply(true);  // drawn only: the GPU copy is enough
     return tex;
 }
 
@@ -493,7 +493,7 @@ LightController& BuildDayCycle(Scene& scene, std::optional<DayTime> hold) {
 
     // Components of an open build are not enabled yet: look the cameras up on the objects.
     for (GameObject* root : scene.RootObjects())
-        if (root->GetComponent<Camera>()) AddSky(*root);
+        if (const Camera* camera = root->GetComponent<Camera>(); camera && !camera->orthographic) AddSky(*root);
     return lc;
 }
 

@@ -43,7 +43,7 @@ void RegisterLightContent();
 
 // Adds the light controller with the content's cycle, the fill light and the moon to the scene being
 // built; the "Sun" object's light becomes the key light (one is made when there is none), and every
-// camera in the scene gets the sky. `hold` starts the cycle at that mood and holds it.
+// perspective camera at the scene's root gets the sky. `hold` starts the cycle at that mood and holds it.
 LightController& BuildDayCycle(engine::Scene& scene, std::optional<DayTime> hold);
 
 // Draws the day cycle's sky behind a camera made later (a view camera).

@@ -159,6 +159,22 @@ void ApplyTextureValues(TextureController& texc) {
     texc.SubFoilageMaterial = WorldMaterial("SubFoilage");
 }
 
+// The fixed overview of scenes without the view cameras (tests, demos).
+ProvisionalOverviewCamera& AddProvisionalCamera(Scene& scene) {
+    const json& c = Section("Camera");
+    GameObject& camObject = scene.CreateGameObject("OverviewCamera");
+    camObject.SetTag("MainCamera");
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.fieldOfView = Value(c, "FieldOfView", 50.0f);
+    cam.backgroundColor = Color(Vec3Value(c, "Background", {0.55f, 0.76f, 0.93f}), 1);
+    camObject.AddComponent<CullableCamera>();
+    auto& overview = camObject.AddComponent<ProvisionalOverviewCamera>();
+    overview.Yaw = Value(c, "Yaw", overview.Yaw);
+    overview.Pitch = Value(c, "Pitch", overview.Pitch);
+    overview.Distance = Value(c, "Distance", overview.Distance);
+    return overview;
+}
+
 }  // namespace
 
 const json& WorldValues() {
@@ -173,7 +189,7 @@ void RegisterWorldContent() {
     RegisterLightContent();
 }
 
-void BuildWorld(Scene& scene) {
+void BuildWorld(Scene& scene, bool provisionalCamera) {
     RegisterWorldContent();
 
     // Sun and sky colour; the day cycle takes these over once it exists.
@@ -188,18 +204,6 @@ void BuildWorld(Scene& scene) {
     light.shadowStrength = 0.55f;
     sunObject.AddComponent<ShadowFilter>().ShadowDeviceLockFilter = LoadFilter("ShadowFilter");
     RenderSettings::ambientLight = Color(Vec3Value(sun, "Ambient", {0.46f, 0.5f, 0.58f}), 1);
-
-    const json& c = Section("Camera");
-    GameObject& camObject = scene.CreateGameObject("OverviewCamera");
-    camObject.SetTag("MainCamera");
-    auto& cam = camObject.AddComponent<Camera>();
-    cam.fieldOfView = Value(c, "FieldOfView", 50.0f);
-    cam.backgroundColor = Color(Vec3Value(c, "Background", {0.55f, 0.76f, 0.93f}), 1);
-    camObject.AddComponent<CullableCamera>();
-    auto& overview = camObject.AddComponent<ProvisionalOverviewCamera>();
-    overview.Yaw = Value(c, "Yaw", overview.Yaw);
-    overview.Pitch = Value(c, "Pitch", overview.Pitch);
-    overview.Distance = Value(c, "Distance", overview.Distance);
 
     // Frame rate and the diagnostic overlays (drawn only while the interface shows them).
     const json& d = Section("Diagnostics");
@@ -228,7 +232,7 @@ void BuildWorld(Scene& scene) {
     WorldMaterial("Water")->SetFloat("_TopAlpha", sheetAlpha);
     Shader::SetGlobalFloat("_WaterLevel", nc.WaterLevel);
     WorldMaterial("Edge")->SetFloat("_WallBottom", nc.EdgeMinY);
-    nc.ViewCameras = &overview;
+    if (provisionalCamera) nc.ViewCameras = &AddProvisionalCamera(scene);
 }
 
 }  // namespace florimo::content

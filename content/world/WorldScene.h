@@ -19,6 +19,7 @@ void RegisterWorldContent();
 [[nodiscard]] const nlohmann::json& WorldValues();
 
 // Adds the world objects to the scene being built.
-void BuildWorld(engine::Scene& scene);
+// Without the provisional camera, the scene's view cameras must set the world's ViewCameras.
+void BuildWorld(engine::Scene& scene, bool provisionalCamera = true);
 
 }  // namespace florimo::content

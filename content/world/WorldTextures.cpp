@@ -250,7 +250,7 @@ public:
             if (auto tex = job.target.lock()) {
                 tex->Reinitialize(job.size, job.size);
                 tex->SetPixels32(px);
-                tex->Apply();
+                tex->Apply(true);  // nothing reads the ground back: the GPU copy is enough
             }
             return true;
         });

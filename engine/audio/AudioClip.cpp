@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WavDecoder.h"
 
 namespace engine {
 
@@ -58,56 +58,26 @@ bool AudioClip::GetData(std::span<float> out, int offset) const {
     return true;
 }
 
-namespace {
-struct WavBuffer {
-    Uint8* bytes = nullptr;
-    ~WavBuffer() {
-        if (bytes) SDL_FreeWAV(bytes);
-    }
-};
-
-std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* rw, const std::string& name) {
-    if (!rw) {
-        Log::Error("AudioClip: cannot open '" + name + "': " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_AudioSpec source{};
-    WavBuffer wav;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &source, &wav.bytes, &length)) {
-        Log::Error("AudioClip: '" + name + "' is not a readable WAV file: " + SDL_GetError());
-        return nullptr;
-    }
-    const int outChannels = source.channels >= 2 ? 2 : 1;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
-                          source.freq) < 0) {
-        Log::Error("AudioClip: '" + name + "' has a sample format that cannot be converted: " + SDL_GetError());
-        return nullptr;
-    }
-    std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)) + 16);
-    std::memcpy(buffer.data(), wav.bytes, length);
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        Log::Error("AudioClip: converting '" + name + "' failed: " + SDL_GetError());
-        return nullptr;
-    }
-    const int bytesOut = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
-    const size_t count = static_cast<size_t>(bytesOut) / sizeof(float);
-    std::vector<float> samples(count);
-    std::memcpy(samples.data(), buffer.data(), count * sizeof(float));
-    return AudioClip::FromSamples(name, samples, outChannels, source.freq);
-}
-}  // namespace
-
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return DecodeWav(SDL_RWFromFile(path.c_str(), "rb"), slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Log::Error("AudioClip: cannot open '" + path + "'");
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return LoadWavFromMemory(bytes, n);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const uint8_t> bytes, std::string n) {
-    return DecodeWav(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), n);
+    std::string error;
+    auto sound = platform::DecodeWav(bytes, error);
+    if (!sound) {
+        Log::Error("AudioClip: '" + n + "' is " + error);
+        return nullptr;
+    }
+    return FromSamples(std::move(n), sound->samples, sound->channels, sound->rate);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -18,61 +19,189 @@ bool Wrap(MixVoice& v, double& pos) {
     pos = v.frames;
     return false;
 }
-}  // namespace
 
-void AudioMixer::Mix(float* out, int frames) {
-    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
-    std::lock_guard lock(mutex);
-    if (paused || frames <= 0) return;
-    for (MixVoice& v : voices) {
-        if (!v.active || v.ended || v.paused || !v.data || v.frames <= 0) continue;
-        if (v.fresh) {
-            v.appliedLeft = v.gainLeft;
-            v.appliedRight = v.gainRight;
-            v.fresh = false;
+// Interpolated frames from a run where every read stays inside the clip (i0 + 1 < frames), with the
+// gains moving by dl, dr per frame.
+template <int Channels>
+void Run(const MixVoice& v, double& pos, float* out, int count, float& gl, float& gr, float dl, float dr) {
+    // 32.32 fixed point inside the run: integer steps are cheaper than doubles and exact enough.
+    constexpr double One = 4294967296.0;
+    uint64_t p = static_cast<uint64_t>(pos * One);
+    const uint64_t step = static_cast<uint64_t>(v.step * One);
+    constexpr float FracScale = 1.0f / 4294967296.0f;
+    const float* d = v.data;
+    float l = gl, r = gr;
+    for (int i = 0; i < count; ++i) {
+        const auto i0 = static_cast<size_t>(p >> 32);
+        const float frac = static_cast<float>(p & 0xffffffffu) * FracScale;
+        if constexpr (Channels == 1) {
+            const float s = d[i0] + (d[i0 + 1] - d[i0]) * frac;
+            out[2 * i] += s * l;
+            out[2 * i + 1] += s * r;
+        } else {
+            const float* a = d + i0 * 2;
+            out[2 * i] += (a[0] + (a[2] - a[0]) * frac) * l;
+            out[2 * i + 1] += (a[1] + (a[3] - a[1]) * frac) * r;
         }
-        // Gain changes glide over a few milliseconds, however long the block.
-        const int ramp = std::min(frames, RampFrames);
-        const float l0 = v.appliedLeft, r0 = v.appliedRight;
-        const float dl = (v.gainLeft - l0) / static_cast<float>(ramp), dr = (v.gainRight - r0) / static_cast<float>(ramp);
-        double pos = v.position;
-        const int last = v.frames - 1;
-        for (int i = 0; i < frames; ++i) {
-            if (!Wrap(v, pos)) break;
-            const int i0 = static_cast<int>(pos);
-            const int i1 = i0 < last ? i0 + 1 : (v.loop ? 0 : i0);
-            const float frac = static_cast<float>(pos - i0);
-            float sl, sr;
-            if (v.channels == 1) {
-                sl = sr = v.data[i0] + (v.data[i1] - v.data[i0]) * frac;
-            } else {
-                const float* a = v.data + static_cast<ptrdiff_t>(i0) * 2;
-                const float* b = v.data + static_cast<ptrdiff_t>(i1) * 2;
-                sl = a[0] + (b[0] - a[0]) * frac;
-                sr = a[1] + (b[1] - a[1]) * frac;
-            }
-            const float fi = static_cast<float>(std::min(i, ramp));
-            out[2 * i] += sl * (l0 + dl * fi);
-            out[2 * i + 1] += sr * (r0 + dr * fi);
-            pos += v.step;
-        }
-        if (!v.ended) Wrap(v, pos);
-        v.position = pos;
+        l += dl;
+        r += dr;
+        p += step;
+    }
+    gl = l;
+    gr = r;
+    pos = static_cast<double>(p) / One;
+}
+
+// Adds one voice's next `frames` frames into a stereo buffer.
+void MixVoiceInto(MixVoice& v, float* out, int frames) {
+    if (v.fresh) {
         v.appliedLeft = v.gainLeft;
         v.appliedRight = v.gainRight;
+        v.fresh = false;
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    const int ramp = std::min(frames, RampFrames);
+    float gl = v.appliedLeft, gr = v.appliedRight;
+    const float dl = (v.gainLeft - gl) / static_cast<float>(ramp), dr = (v.gainRight - gr) / static_cast<float>(ramp);
+    double pos = v.position;
+    const int last = v.frames - 1;
+    if (gl == 0 && gr == 0 && v.gainLeft == 0 && v.gainRight == 0) {  // keeps time without touching the samples
+        pos += v.step * frames;
+        Wrap(v, pos);
+        v.position = pos;
+        return;
+    }
+    int i = 0;
+    while (i < frames) {
+        if (!Wrap(v, pos)) break;
+        // Frames before the gains settle glide; after that they hold.
+        const int gliding = i < ramp ? ramp - i : frames - i;
+        const float stepL = i < ramp ? dl : 0, stepR = i < ramp ? dr : 0;
+        if (i == ramp) gl = v.gainLeft, gr = v.gainRight;
+        // How many frames read strictly inside the clip from here.
+        const int inside = pos < last ? static_cast<int>(std::ceil((last - pos) / v.step)) : 0;
+        const int count = std::min(gliding, inside);
+        if (count > 0) {
+            if (v.channels == 1) Run<1>(v, pos, out + 2 * i, count, gl, gr, stepL, stepR);
+            else Run<2>(v, pos, out + 2 * i, count, gl, gr, stepL, stepR);
+            i += count;
+            continue;
+        }
+        // The last frame of the clip: its neighbour is the first frame when looping, else itself.
+        const int i0 = std::min(static_cast<int>(pos), last);
+        const int i1 = v.loop ? 0 : i0;
+        const float frac = static_cast<float>(pos - i0);
+        float sl, sr;
+        if (v.channels == 1) {
+            sl = sr = v.data[i0] + (v.data[i1] - v.data[i0]) * frac;
+        } else {
+            const float* a = v.data + static_cast<ptrdiff_t>(i0) * 2;
+            const float* b = v.data + static_cast<ptrdiff_t>(i1) * 2;
+            sl = a[0] + (b[0] - a[0]) * frac;
+            sr = a[1] + (b[1] - a[1]) * frac;
+        }
+        out[2 * i] += sl * gl;
+        out[2 * i + 1] += sr * gr;
+        gl += stepL;
+        gr += stepR;
+        pos += v.step;
+        ++i;
+    }
+    if (!v.ended) Wrap(v, pos);
+    v.position = pos;
+    v.appliedLeft = v.gainLeft;
+    v.appliedRight = v.gainRight;
+}
+
+// Above the knee, peaks bend smoothly towards 1 and never reach it.
+float SoftKnee(float x) {
+    constexpr float k = AudioMixer::LimiterThreshold;
+    const float a = std::fabs(x);
+    if (!(a > k)) return std::isfinite(x) ? x : 0.0f;
+    const float bent = k + (1 - k) * std::tanh((a - k) / (1 - k));
+    return std::copysign(std::min(bent, 0.99999f), x);
+}
+}  // namespace
+
+float BusMeters::Rms(AudioBus bus) const {
+    if (frames <= 0) return 0;
+    return static_cast<float>(std::sqrt(sumSquares[static_cast<size_t>(bus)] / (2.0 * static_cast<double>(frames))));
+}
+
+AudioMixer::AudioMixer(int sampleRate) : rate(sampleRate > 0 ? sampleRate : 48000) {
+    // The gain drops within about 1 ms of a peak and recovers over about 150 ms.
+    attack = 1 - std::exp(-1.0f / (0.001f * static_cast<float>(rate)));
+    release = 1 - std::exp(-1.0f / (0.15f * static_cast<float>(rate)));
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+    std::fill(out, out + static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+    std::lock_guard lock(mutex);
+    if (control.paused || frames <= 0) return;
+    for (int done = 0; done < frames; done += BlockFrames) MixBlock(out + static_cast<size_t>(done) * 2, std::min(BlockFrames, frames - done));
+}
+
+void AudioMixer::MixBlock(float* out, int frames) {
+    for (auto& b : busBuffers) std::fill(b.begin(), b.begin() + frames * 2, 0.0f);
+    for (MixVoice& v : voices) {
+        if (!v.active || v.ended || v.paused || !v.data || v.frames <= 0) continue;
+        MixVoiceInto(v, busBuffers[static_cast<size_t>(std::clamp(v.bus, 0, AudioBusCount - 1))].data(), frames);
+    }
+    const int ramp = std::min(frames, RampFrames);
+    for (size_t b = 0; b < busBuffers.size(); ++b) {
+        const float g0 = appliedBus[b], g1 = std::max(control.busVolume[b], 0.0f);
+        const float dg = (g1 - g0) / static_cast<float>(ramp);
+        const float* in = busBuffers[b].data();
+        double squares = 0;
+        float peak = meters.peak[b];
+        for (int i = 0; i < frames; ++i) {
+            const float g = g0 + dg * static_cast<float>(std::min(i, ramp));
+            const float l = in[2 * i] * g, r = in[2 * i + 1] * g;
+            out[2 * i] += l;
+            out[2 * i + 1] += r;
+            squares += static_cast<double>(l) * l + static_cast<double>(r) * r;
+            peak = std::max({peak, std::fabs(l), std::fabs(r)});
+        }
+        meters.sumSquares[b] += squares;
+        meters.peak[b] = peak;
+        appliedBus[b] = g1;
+    }
+    meters.frames += frames;
+    Limit(out, frames);
+}
+
+void AudioMixer::Limit(float* out, int frames) {
+    constexpr float t = LimiterThreshold;
+    float gain = limiterGain;
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const float wanted = peak > t ? t / peak : 1.0f;
+        gain += (wanted - gain) * (wanted < gain ? attack : release);
+        if (gain < 0.999f) ++meters.limitedFrames;
+        // What the gain's short attack lets through, the knee bends below full scale.
+        l = SoftKnee(l * gain);
+        r = SoftKnee(r * gain);
+    }
+    limiterGain = gain;
 }
 
 void AudioMixer::Advance(int frames) {
     std::lock_guard lock(mutex);
-    if (paused || frames <= 0) return;
+    if (control.paused || frames <= 0) return;
     for (MixVoice& v : voices) {
         if (!v.active || v.ended || v.paused || v.frames <= 0) continue;
         double pos = v.position + v.step * frames;
         Wrap(v, pos);
         v.position = pos;
     }
+}
+
+BusMeters AudioMixer::TakeMeters() {
+    std::lock_guard lock(mutex);
+    BusMeters m = meters;
+    meters = BusMeters{};
+    return m;
 }
 
 }  // namespace engine

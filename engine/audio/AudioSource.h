@@ -7,11 +7,16 @@
 // minDistance and maxDistance (Logarithmic: minDistance / distance, constant past maxDistance; Linear:
 // from 1 at minDistance to 0 at maxDistance) and panned by the side it comes from; 0 is plain stereo
 // (panStereo -1 left .. 1 right); values between blend the two.
+// dopplerLevel scales the pitch shift from the source's and the listener's motion (0: none); spread
+// (degrees, 0..360) narrows the panning of a 3D sound, 180 and more is heard from both sides alike.
+// priority (0 most important .. 256 least) decides which voice gives way when every voice is busy.
+// bus routes the sound through the effects, ambience or music volume.
 // Disabling the source stops it. Without an AudioSystem nothing sounds and clips never end.
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -39,10 +44,10 @@ public:
     float minDistance = 1;
     float maxDistance = 500;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-    // Kept for the sound data that sets them; the mixer does not use them.
     int priority = 128;
     float dopplerLevel = 1;
     float spread = 0;
+    AudioBus bus = AudioBus::Effects;
 
     // Plays `clip` from `time` (0 unless set while stopped), restarting it if it plays.
     void Play();

@@ -28,6 +28,17 @@ float Attenuation(const AudioSource& s, float distance) {
     return mn / std::clamp(distance, mn, mx);
 }
 
+// Doppler shifts are kept within an octave either way, and motion is read at no more than this speed:
+// a pooled source moved across the map between two sounds is not heard racing there.
+constexpr float MinDoppler = 0.5f, MaxDoppler = 2.0f;
+constexpr float MaxDopplerSpeed = 100;
+
+Vector3 LimitedVelocity(const Vector3& moved, float dt) {
+    const Vector3 velocity = moved / dt;
+    const float speed = glm::length(velocity);
+    return speed > MaxDopplerSpeed ? Vector3(0) : velocity;
+}
+
 // Balance: the centre plays both sides fully; a pan towards one side fades the other.
 void Balance(float pan, float& left, float& right) {
     pan = std::clamp(pan, -1.0f, 1.0f);
@@ -80,29 +91,66 @@ const AudioSystem::Voice* AudioSystem::Find(AudioVoiceHandle h) const {
     return const_cast<AudioSystem*>(this)->Find(h);
 }
 
+void AudioSystem::SetVoiceLimit(int limit) { voiceLimit = std::clamp(limit, 1, AudioMixer::MaxVoices); }
+
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+    busVolume[static_cast<size_t>(bus)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
+AudioSystem::Voice* AudioSystem::FreeVoice(int priority) {
+    Voice* free = nullptr;
+    Voice* victim = nullptr;
+    int sounding = 0;
+    for (Voice& v : voices) {
+        if (!v.inUse) {
+            if (!free) free = &v;
+            continue;
+        }
+        if (v.stopping || v.ended) continue;
+        ++sounding;
+        if (!victim) {
+            victim = &v;
+            continue;
+        }
+        const float loud = v.gainLeft + v.gainRight, victimLoud = victim->gainLeft + victim->gainRight;
+        if (v.priority != victim->priority ? v.priority > victim->priority
+                                           : (loud != victimLoud ? loud < victimLoud : v.serial < victim->serial))
+            victim = &v;
+    }
+    if (sounding < voiceLimit && free) return free;
+    if (!victim || victim->priority < priority) return nullptr;
+    // The stolen voice's clip stays alive until the mixer has been handed the newcomer.
+    retired.push_back(std::move(victim->clip));
+    Release(*victim);
+    return victim;
+}
+
 AudioVoiceHandle AudioSystem::StartVoice(AudioSource& owner, std::shared_ptr<const AudioClip> clip, bool mainClip,
                                          float volumeScale, float startSeconds) {
     if (!clip || clip->samples() == 0) return {};
-    for (int i = 0; i < AudioMixer::MaxVoices; ++i) {
-        Voice& v = voices[static_cast<size_t>(i)];
-        if (v.inUse) continue;
-        const uint32_t generation = v.generation;
-        v = Voice{};
-        v.generation = generation;
-        v.inUse = true;
-        v.owner = &owner;
-        v.mainClip = mainClip;
-        v.volumeScale = volumeScale;
-        v.seek = std::clamp(static_cast<double>(startSeconds) * clip->frequency(), 0.0, static_cast<double>(clip->samples()));
-        v.position = *v.seek;
-        v.clip = std::move(clip);
-        return {i, generation};
+    Voice* slot = FreeVoice(owner.priority);
+    if (!slot) {
+        if (!warnedFull) {
+            warnedFull = true;
+            Log::Warning("audio: all " + std::to_string(voiceLimit) + " voices are busy with more important sounds; '" +
+                         clip->name + "' and later ones are dropped");
+        }
+        return {};
     }
-    if (!warnedFull) {
-        warnedFull = true;
-        Log::Warning("audio: all " + std::to_string(AudioMixer::MaxVoices) + " voices are busy; sounds are dropped");
-    }
-    return {};
+    Voice& v = *slot;
+    const uint32_t generation = v.generation;
+    v = Voice{};
+    v.generation = generation;
+    v.inUse = true;
+    v.owner = &owner;
+    v.mainClip = mainClip;
+    v.volumeScale = volumeScale;
+    v.priority = owner.priority;
+    v.serial = nextSerial++;
+    v.seek = std::clamp(static_cast<double>(startSeconds) * clip->frequency(), 0.0, static_cast<double>(clip->samples()));
+    v.position = *v.seek;
+    v.clip = std::move(clip);
+    return {static_cast<int>(slot - voices.data()), generation};
 }
 
 void AudioSystem::StopVoice(AudioVoiceHandle h) {
@@ -134,12 +182,34 @@ float AudioSystem::VoiceTime(AudioVoiceHandle h) const {
     return v ? static_cast<float>(v->position / v->clip->frequency()) : 0.0f;
 }
 
+float AudioSystem::Doppler(Voice& v, const AudioSource& s, const Vector3& offset, float distance, float dt) const {
+    const Vector3 position = s.transform().Position();
+    Vector3 velocity(0);
+    if (v.hasLastPosition && dt > 0) velocity = LimitedVelocity(position - v.lastPosition, dt);
+    v.lastPosition = position;
+    v.hasLastPosition = true;
+    const float level = std::max(s.dopplerLevel, 0.0f);
+    if (level == 0 || distance < 1e-4f) return 1;
+    const Vector3 away = offset / distance;
+    // The listener running towards the sound raises it; the sound running away lowers it.
+    const float heard = SpeedOfSound + glm::dot(listenerVelocity, away) * level;
+    const float sent = SpeedOfSound + glm::dot(velocity, away) * level;
+    return std::clamp(heard / std::max(sent, 1.0f), MinDoppler, MaxDoppler);
+}
+
 void AudioSystem::ComputeGains() {
     const AudioListener* listener = AudioListener::Active();
+    const float dt = Time::deltaTime;
     Vector3 ears(0), right(1, 0, 0);
     if (listener) {
         ears = listener->transform().Position();
         right = listener->transform().Right();
+        listenerVelocity = hasListenerLast && dt > 0 ? LimitedVelocity(ears - listenerLast, dt) : Vector3(0);
+        listenerLast = ears;
+        hasListenerLast = true;
+    } else {
+        hasListenerLast = false;
+        listenerVelocity = Vector3(0);
     }
     const float master = std::clamp(AudioListener::volume, 0.0f, 1.0f);
     for (Voice& v : voices) {
@@ -150,6 +220,7 @@ void AudioSystem::ComputeGains() {
         Balance(s.panStereo, l2, r2);
         const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
         float l3 = 1, r3 = 1;
+        float doppler = 1;
         if (blend > 0) {
             if (!listener && !warnedNoListener) {
                 warnedNoListener = true;
@@ -158,16 +229,20 @@ void AudioSystem::ComputeGains() {
             if (listener) {
                 const Vector3 offset = s.transform().Position() - ears;
                 const float distance = glm::length(offset);
-                const float pan = distance > 1e-4f ? glm::dot(offset / distance, right) * SpatialPanAmount : 0.0f;
+                // A wide spread is heard from both sides alike.
+                const float width = 1 - std::clamp(s.spread, 0.0f, 180.0f) / 180.0f;
+                const float pan = distance > 1e-4f ? glm::dot(offset / distance, right) * SpatialPanAmount * width : 0.0f;
                 Balance(pan, l3, r3);
                 const float att = Attenuation(s, distance);
                 l3 *= att;
                 r3 *= att;
+                doppler = 1 + (Doppler(v, s, offset, distance, dt) - 1) * blend;
             }
         }
         v.gainLeft = level * (l2 + (l3 - l2) * blend);
         v.gainRight = level * (r2 + (r3 - r2) * blend);
-        v.step = static_cast<double>(v.clip->frequency()) / mixer.SampleRate() * std::clamp(s.pitch, 0.0f, MaxPitch);
+        v.step = static_cast<double>(v.clip->frequency()) / mixer.SampleRate() * std::clamp(s.pitch, 0.0f, MaxPitch) * doppler;
+        v.priority = s.priority;
         if (v.mainClip) v.paused = s.isPaused();
     }
 }
@@ -181,13 +256,26 @@ void AudioSystem::Release(Voice& v) {
 
 void AudioSystem::Sync() {
     ComputeGains();
-    mixer.Edit([&](std::span<MixVoice> mix, bool& paused) {
-        paused = AudioListener::pause;
+    mixer.Edit([&](std::span<MixVoice> mix, MixControl& control) {
+        control.paused = AudioListener::pause;
+        control.busVolume = busVolume;
         for (size_t i = 0; i < voices.size(); ++i) {
             Voice& v = voices[i];
             MixVoice& m = mix[i];
-            if (!v.inUse || v.stopping) {
+            if (!v.inUse) {
                 m = MixVoice{};
+                continue;
+            }
+            if (v.stopping) {
+                // A stopped voice glides to silence over the mixer's ramp instead of cutting off (a click);
+                // the next frame clears it.
+                if (v.pushed && m.active && !m.ended && !v.fading) {
+                    m.gainLeft = m.gainRight = 0;
+                    v.fading = true;
+                } else {
+                    m = MixVoice{};
+                    v.fading = false;
+                }
                 continue;
             }
             if (!v.pushed) {
@@ -195,6 +283,7 @@ void AudioSystem::Sync() {
                 m.data = v.clip->Data().data();
                 m.frames = v.clip->samples();
                 m.channels = v.clip->channels();
+                m.bus = static_cast<int>(v.owner ? v.owner->bus : AudioBus::Effects);
                 m.active = true;
                 v.pushed = true;
             }
@@ -216,8 +305,9 @@ void AudioSystem::Sync() {
         }
     });
     // Outside the lock: the mixer no longer points at these clips.
+    retired.clear();
     for (Voice& v : voices)
-        if (v.inUse && (v.stopping || v.ended)) Release(v);
+        if (v.inUse && (v.stopping || v.ended) && !v.fading) Release(v);
     output->OnFrame(mixer, Time::unscaledDeltaTime);
 }
 

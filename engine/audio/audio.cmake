@@ -1,4 +1,4 @@
-# Audio: the SDL2 device and SDL's WAV reader.
+# Audio: the SDL2 device backend (sdl/); sound files are decoded by the platform layer.
 if(NOT TARGET SDL2::SDL2)
   find_package(SDL2 REQUIRED)
 endif()

@@ -42,7 +42,13 @@ void Texture2D::Reinitialize(int w, int h) {
     height = std::max(1, h);
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
                   Color32{0, 0, 0, static_cast<uint8_t>(format == TextureFormat::RGB24 ? 255 : 0)});
+    readable = true;
     ++version;
+}
+
+void Texture2D::ReleasePixelsAfterUpload() const {
+    if (readable) return;
+    std::vector<Color32>().swap(pixels);
 }
 
 int Texture2D::MipmapCount() const {
@@ -55,6 +61,7 @@ int Texture2D::MipmapCount() const {
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = Mathf::Clamp(x, 0, width - 1);
     y = Mathf::Clamp(y, 0, height - 1);
+    if (pixels.empty()) return {0, 0, 0, 255};
     return pixels[Index(x, y)];
 }
 
@@ -76,7 +83,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return;
     if (format == TextureFormat::RGB24) c.a = 255;
     pixels[Index(x, y)] = c;
 }
@@ -139,6 +146,10 @@ bool Texture2D::ReadPixels(const RectInt& source, int destX, int destY) {
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    if (pixels.empty()) {
+        Log::Error("Texture2D::EncodeToPNG on '" + name + "': its pixels were given up after upload");
+        return {};
+    }
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
     return Png::Encode(width, height, std::span<const uint8_t>(bytes, pixels.size() * 4),
                        format == TextureFormat::RGB24 ? 3 : 4);
@@ -157,6 +168,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> pngBytes) {
     std::memcpy(pixels.data(), image.rgba.data(), image.rgba.size());
     if (format == TextureFormat::RGB24)
         for (auto& p : pixels) p.a = 255;
+    readable = true;
     ++version;
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A texture with RGBA8 pixels kept on the CPU. Pixel (0, 0) is the bottom-left corner, as texture
 // coordinate (0, 0). Changes reach the GPU at the next Apply(); the renderer uploads before the next draw.
+// A texture applied with makeNoLongerReadable gives its CPU copy up once a GPU backend has uploaded it
+// (the null backend uploads nothing, so it keeps it); from then on reads give black and writes are
+// ignored, until Reinitialize or LoadImage gives it pixels again.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -51,7 +54,16 @@ public:
     void Reinitialize(int width, int height);
 
     // Marks the pixels for upload (with mipmaps rebuilt by the GPU when the texture has them).
-    void Apply() { ++version; }
+    void Apply(bool makeNoLongerReadable = false) {
+        if (makeNoLongerReadable) readable = false;
+        ++version;
+    }
+    [[nodiscard]] bool IsReadable() const { return readable; }
+    // For GPU backends, right after uploading: frees the CPU copy of a texture that is no longer
+    // readable. The pixels are the texture's cache of what the GPU holds, hence const.
+    void ReleasePixelsAfterUpload() const;
+    // False once the CPU copy was given up.
+    [[nodiscard]] bool HasPixels() const { return !pixels.empty(); }
 
     // Copies pixels of the active render target (RenderTexture::active, or the last frame drawn on the
     // screen when none is active) into this texture at (destX, destY). Call Apply() afterwards.
@@ -72,7 +84,8 @@ public:
 
 private:
     [[nodiscard]] size_t Index(int x, int y) const { return static_cast<size_t>(y) * width + x; }
-    std::vector<Color32> pixels;
+    mutable std::vector<Color32> pixels;
+    bool readable = true;
     TextureFormat format;
     bool mipChain;
 };

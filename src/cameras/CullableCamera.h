@@ -41,7 +41,7 @@ public:
     void LateUpdate() override { Refresh(); }
 
 private:
-    engine::Camera* cam = nullptr;
+    engine::Ref<engine::Camera> cam;
     engine::FrustumPlanes frustumPlanes{};
     engine::Transform* trans = nullptr;
     engine::Vector3 forward{0, 0, 1};

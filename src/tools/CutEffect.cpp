@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleSystem.h"
+#include "src/light_sound/AudioHub.h"
 
 namespace florimo {
 
@@ -14,7 +15,7 @@ void CutEffect::Fire(const engine::Vector3& position, const engine::Vector3& dir
     if (!part) Start();
     Holder->SetPosition(position);
     Holder->SetRotation(engine::Quat::FromToRotation(engine::Vec::Up, direction));
-    // The felling sound plays at the holder here once the audio hub exists.
+    AudioHub::Play(&AudioHub::CutTree, Holder->Position());
     if (part) part->Emit(10);
 }
 

@@ -10,7 +10,7 @@ public:
     DigTool() { Strength = -1; }
 
 protected:
-    [[nodiscard]] const char* SelectSoundName() const override { return "SelectDig"; }
+    [[nodiscard]] std::shared_ptr<const SAEffect> AudioHub::*SelectSound() const override { return &AudioHub::SelectDig; }
 };
 
 }  // namespace florimo

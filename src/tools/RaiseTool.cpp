@@ -10,8 +10,8 @@
 namespace florimo {
 using namespace engine;
 
-void RaiseTool::Selected(bool /*selectedByUser*/) {
-    // The selection sound (SelectSoundName) plays here once the audio hub exists.
+void RaiseTool::Selected(bool selectedByUser) {
+    if (selectedByUser) AudioHub::Play(SelectSound());
 }
 
 void RaiseTool::Begin(const std::shared_ptr<STTouch>& touch) {
@@ -38,13 +38,24 @@ void RaiseTool::RaiseStep(const Vector2& screenPos) {
     const float m = glm::length(d);
     if (m > DistanceThreshold) {
         ShowMarker(p, screenPos);
+        RenewLoop(p, screenPos);
         const float k = Mathf::Clamp(m / FullSpeedDistance, 0.0f, 1.0f);
         const Vector3 q = tc->PosSafe(p + Vec::Normalized(d) * k * FingerOffset, 0);
         NatureLib::ToolRaise(Vector2(q.x, q.z), Radiance, k * Strength, SmoothStrength, Resistance);
-        // The land, dig and water loops are renewed here once the audio hub exists.
         if (BioGrid* grid = BioGrid::Instance()) grid->SpawnAnimals(p, AnimalPopulation);
     }
     touchLastTouch = p;
+}
+
+void RaiseTool::RenewLoop(const Vector3& p, const Vector2& screenPos) {
+    const NatureController* world = NatureController::Instance();
+    if (p.y <= (world ? world->WaterLevel : 0)) {
+        const ToolController* tc = Controller();
+        const Vector3 w = tc ? tc->ScreenToMapWaterPos(screenPos) : Vec::Zero;
+        loopWaterSrc = AudioHub::Loop(&AudioHub::WaterLoop, w == Vec::Zero ? p : w, loopWaterSrc);
+        return;
+    }
+    loopSrc = AudioHub::Loop(Strength < 0 ? &AudioHub::DigLoop : &AudioHub::RaiseLoop, p, loopSrc);
 }
 
 void RaiseTool::ShowMarker(const Vector3& p, const Vector2& screenPos) {

@@ -7,6 +7,7 @@
 // p + direction x k x FingerOffset with strength k x Strength, k = clamp(m / 2, 0, 1) (full speed at
 // 2 units per frame). The dirt marker follows the finger on land, the water marker on the water.
 #include "engine/core/Math.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/tools/NatureTool.h"
 
 namespace florimo {
@@ -42,12 +43,16 @@ public:
 
 protected:
     // The audio hub's effect played when the player picks the tool.
-    [[nodiscard]] virtual const char* SelectSoundName() const { return "SelectMountain"; }
+    [[nodiscard]] virtual std::shared_ptr<const SAEffect> AudioHub::*SelectSound() const { return &AudioHub::SelectMountain; }
 
 private:
     void ShowMarker(const engine::Vector3& p, const engine::Vector2& screenPos);
+    // Over water the water loop sounds at the water point, on land the raise or dig loop at p.
+    void RenewLoop(const engine::Vector3& p, const engine::Vector2& screenPos);
 
     engine::Vector3 touchLastTouch{0};
+    SASource* loopSrc = nullptr;       // the land loop (raise or dig)
+    SASource* loopWaterSrc = nullptr;  // the water loop
 };
 
 }  // namespace florimo

@@ -1,5 +1,6 @@
 #include "src/tools/RemoveTreeTool.h"
 
+#include "src/light_sound/AudioHub.h"
 #include "src/tools/CutEffect.h"
 #include "src/tools/CutTrail.h"
 #include "src/tools/ToolController.h"
@@ -9,8 +10,8 @@ namespace florimo {
 using engine::Vector2;
 using engine::Vector3;
 
-void RemoveTreeTool::Selected(bool /*selectedByUser*/) {
-    // When the player picked the axe its sound plays here once the audio hub exists.
+void RemoveTreeTool::Selected(bool selectedByUser) {
+    if (selectedByUser) AudioHub::Play(&AudioHub::SelectAxe);
 }
 
 void RemoveTreeTool::Begin(const std::shared_ptr<STTouch>& touch) {
@@ -27,7 +28,7 @@ int RemoveTreeTool::FellStep(const Vector2& screenPos) {
     const Vector3 p = tc->ScreenToMapPosSafe(screenPos, 0);
     if (p == engine::Vec::Zero) return 0;
     if (CutTrail* trail = CutTrail::Instance()) trail->GoTo(p);
-    // The swish loop is renewed at p here once the audio hub exists.
+    cutLoop = AudioHub::Loop(&AudioHub::CutSwish, p, cutLoop);
 
     int felled = 0;
     ForTreesAround(Vector2(p.x, p.z), RadianSize, [&](TreeObjectInstance& tree) {

@@ -2,6 +2,7 @@
 // The axe: fells every tree it touches. A trail follows the finger, and chips fly off each tree as it
 // starts to fall away from the axe.
 #include "engine/core/Math.h"
+#include "src/light_sound/SASource.h"
 #include "src/tools/NatureTool.h"
 
 namespace florimo {
@@ -18,6 +19,9 @@ public:
 
     // One felling step for a finger at this screen position; returns how many trees started to fall.
     int FellStep(const engine::Vector2& screenPos);
+
+private:
+    SASource* cutLoop = nullptr;  // the swish loop while the axe moves
 };
 
 }  // namespace florimo

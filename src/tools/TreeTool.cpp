@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/ecosystem/BioGrid.h"
+#include "src/light_sound/LightController.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/WaterMarker.h"
@@ -44,18 +45,18 @@ void TreeTool::SelectBrush(TreeCategory kind) {
     const int k = static_cast<int>(kind);
     if (kind != TreeCategory::None && k < static_cast<int>(TreeBrushes.size()))
         currentTreeBrush = TreeBrushes[static_cast<size_t>(k)].get();
-    // The selection sound plays here in every case once the audio hub exists.
+    AudioHub::Play(&AudioHub::SelectTreeType);
 }
 
 TreeCategory TreeTool::SelectedBrush() const {
     return currentTreeBrush ? currentTreeBrush->BrushId : TreeCategory::None;
 }
 
-void TreeTool::Selected(bool /*selectedByUser*/) {
+void TreeTool::Selected(bool selectedByUser) {
     Trees();
     if (!currentTreeBrush && DefaultBrush >= 0 && DefaultBrush < static_cast<int>(TreeBrushes.size()))
         currentTreeBrush = TreeBrushes[static_cast<size_t>(DefaultBrush)].get();
-    // When the player picked the tool its sound plays here once the audio hub exists.
+    if (selectedByUser) AudioHub::Play(&AudioHub::SelectTreeTool);
 }
 
 void TreeTool::Unselected() {
@@ -109,20 +110,23 @@ void TreeTool::PlantStep(const Vector2& screenPos) {
             const float angle = Random::Range(0.0f, 2 * engine::Mathf::PI);
             const float length = Random::Range(0.0f, 5.0f);
             const Vector3 w = tc->ScreenToMapWaterPos(screenPos);
-            if (w != engine::Vec::Zero)
-                if (WaterMarker* splash = WaterMarker::Instance())
-                    splash->MarkAtPos(w + Vector3(std::sin(angle), 0, std::cos(angle)) * length);
-            // Every twentieth frame the planting-in-water sound plays there too, once the audio hub exists.
+            if (w != engine::Vec::Zero) {
+                const Vector3 at = w + Vector3(std::sin(angle), 0, std::cos(angle)) * length;
+                if (WaterMarker* splash = WaterMarker::Instance()) splash->MarkAtPos(at);
+                if (Time::frameCount % 20 == 0) AudioHub::Play(&AudioHub::PlantTreeInWater, at);
+            }
         }
         return;
     }
 
     if (GrowMarker* marker = GrowMarker::Instance()) marker->MarkAtPos(v);
-    // The growing loop (day or night variant by the time of day) is renewed at v here once the audio hub
-    // and the light controller exist.
-    if (!trees->PlaceTree(p, *b, model, false)) return;  // overlapping: the next frame tries another point
+    const LightController* light = LightController::Instance();
+    const bool day = !light || light->DayTime() == DayTime::Day;
+    growLoop = AudioHub::Loop(day ? &AudioHub::TreeGrowLoopDay : &AudioHub::TreeGrowLoop, v, growLoop);
+    TreeObjectInstance* planted = trees->PlaceTree(p, *b, model, false);
+    if (!planted) return;  // overlapping: the next frame tries another point
     placeTimer = PlantDelay();
-    // The planting sound plays at the new tree here once the audio hub exists.
+    AudioHub::Play(&AudioHub::TreePlanted, planted->Positions);
 }
 
 void TreeToolKeys::Update() {

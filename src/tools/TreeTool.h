@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/tools/NatureTool.h"
 #include "src/vegetation/TreeBrush.h"
 
@@ -58,6 +59,7 @@ private:
     const TreeBrush* currentTreeBrush = nullptr;
     float placeTimer = 0;
     TreeController* treeController = nullptr;
+    SASource* growLoop = nullptr;  // the growing loop while planting
     std::vector<std::shared_ptr<TreeBrush>> TreeBrushes;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "src/foundation/Ease.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/vegetation/TreeController.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
@@ -84,6 +85,10 @@ bool TreeObjectInstance::Live() {
     Scale.z = Scale.x;
     Offset.y = -a * Scale.y * (MasterObject ? MasterObject->StemLength : 0);
     UpdateTransform();
+    // The zoom camera has just started to pass through the crown.
+    const NatureController* world = NatureController::Instance();
+    if (world && world->ViewMode == NatureViewMode::ZoomView && prevFade == 1 && Fade != 1)
+        AudioHub::Play(&AudioHub::Ruzzle, Positions);
     growFlag = false;
     prevFade = Fade;
     return true;
@@ -99,6 +104,7 @@ bool TreeObjectInstance::Grow() {
     }
     Growth = MaxGrowth;
     TellSegment();
+    AudioHub::Play(&AudioHub::TreeMaxGrows, Positions);
     return true;
 }
 
@@ -134,7 +140,8 @@ void TreeObjectInstance::Destroy() {
     }
     auto told = std::move(birds);
     birds.clear();
-    for (ITreeBird* bird : told) bird->TreeDestroyed(*this);
+    for (auto& bird : told)
+        if (ITreeBird* b = bird.Get()) b->TreeDestroyed(*this);
     std::fill(usedPlacements.begin(), usedPlacements.end(), nullptr);
     NatureObjectInstance::Destroy();
     if (owner) owner->TreeDestroyed(*this);
@@ -142,7 +149,8 @@ void TreeObjectInstance::Destroy() {
 
 const BirdPlacement* TreeObjectInstance::SubscribeBirdInterest(ITreeBird* flyer) {
     if (destroyed) return nullptr;
-    birds.push_back(flyer);
+    std::erase_if(birds, [](const engine::Ref<ITreeBird>& b) { return !b; });  // birds gone without a word
+    birds.emplace_back(flyer);
     const int n = static_cast<int>(usedPlacements.size());
     const int start = Random::Range(0, n);
     for (int i = 0; i < n; ++i) {
@@ -161,7 +169,10 @@ void TreeObjectInstance::UnsubscribeBirdInterest(ITreeBird* flyer) {
     if (auto it = std::find(birds.begin(), birds.end(), flyer); it != birds.end()) birds.erase(it);
 }
 
-bool TreeObjectInstance::HasAvailableBirdPlacements() const { return birds.size() < usedPlacements.size(); }
+bool TreeObjectInstance::HasAvailableBirdPlacements() const {
+    const auto living = std::count_if(birds.begin(), birds.end(), [](const engine::Ref<ITreeBird>& b) { return b; });
+    return static_cast<size_t>(living) < usedPlacements.size();
+}
 
 Vector3 TreeObjectInstance::InverseTransformPoint(const Vector3& localPoint) const {
     return Positions + Scale * (Rotation * localPoint);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "src/vegetation/NatureObject.h"
 #include "src/vegetation/NatureObjectInstance.h"
 
@@ -17,8 +18,9 @@ namespace florimo {
 class TreeObjectInstance;
 struct TreeBrush;
 
-// A bird that perches on trees; told when its tree goes away. Trees keep plain pointers to their birds,
-// so a bird unsubscribes from its tree before it is destroyed.
+// A bird that perches on trees; told when its tree goes away. Implemented by an engine Object (the
+// bird's component): trees hold their birds by checked reference, so a bird destroyed without
+// unsubscribing simply drops out and frees its placement.
 class ITreeBird {
 public:
     virtual ~ITreeBird() = default;
@@ -77,8 +79,8 @@ public:
     [[nodiscard]] float WaterLevel() const { return waterLevel; }
     // The planting point (x, z are kept; y follows the ground until felling starts).
     [[nodiscard]] const engine::Vector3& OrgPos() const { return orgPos; }
-    [[nodiscard]] const std::vector<ITreeBird*>& Birds() const { return birds; }
-    [[nodiscard]] const std::vector<ITreeBird*>& UsedPlacements() const { return usedPlacements; }
+    [[nodiscard]] const std::vector<engine::Ref<ITreeBird>>& Birds() const { return birds; }
+    [[nodiscard]] const std::vector<engine::Ref<ITreeBird>>& UsedPlacements() const { return usedPlacements; }
 
     // Called by the owner when the tree leaves it: it is told once the tree is destroyed.
     void SetOwner(class TreeController* controller) { owner = controller; }
@@ -92,7 +94,7 @@ private:
     float degrowTimer = 0;
     float targetGrowth = 0.25f;
     float waterLevel = 0;
-    std::vector<ITreeBird*> birds;
+    std::vector<engine::Ref<ITreeBird>> birds;
     bool destroyed = false;
     float growPower = 0;
     bool cutDown = false;
@@ -104,7 +106,7 @@ private:
     engine::Vector3 orgPos{0};
     engine::Vector3 toPos{0};
     float prevFade = 0;
-    std::vector<ITreeBird*> usedPlacements;
+    std::vector<engine::Ref<ITreeBird>> usedPlacements;
     TreeController* owner = nullptr;
 };
 

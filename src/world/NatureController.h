@@ -25,7 +25,7 @@ class TreeObjectInstance;
 enum class NatureViewMode { OverView = 0, ZoomView = 1 };
 
 // Whoever owns the two view cameras: the culling component of each and how to make one the main
-// camera. The camera controller takes this role; until it exists a provisional camera does.
+// camera, implemented by a component. The camera controller takes this role; until it exists a provisional camera does.
 class IViewCameras {
 public:
     virtual ~IViewCameras() = default;
@@ -63,13 +63,13 @@ public:
 
     // --- State ---
     NatureViewMode ViewMode = NatureViewMode::OverView;  // the scene's value is applied on the first frame
-    CullableCamera* CullingCamera = nullptr;             // the current view's; null until a view camera exists
+    engine::Ref<CullableCamera> CullingCamera;  // the current view's; empty until a view camera exists or once it goes
     engine::Plane WaterPlane;
     int GroundVersion = 0;  // +1 on every ground change report
     int TreeVersion = 0;    // +1 whenever a tree joins or leaves a segment
 
-    // The view cameras' owner; not owned. Null: view switches change no camera.
-    IViewCameras* ViewCameras = nullptr;
+    // The view cameras' owner (a component); not owned. Empty: view switches change no camera.
+    engine::Ref<IViewCameras> ViewCameras;
     // Raised by SetViewMode after the cameras changed: the animals show the view's models.
     engine::Event<NatureViewMode> OnViewModeChanged;
 

@@ -41,8 +41,8 @@ private:
     [[nodiscard]] engine::Bounds MapBox() const;
 
     float fittedAspect = 0;
-    engine::Camera* cam = nullptr;
-    CullableCamera* cull = nullptr;
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<CullableCamera> cull;
 };
 
 }  // namespace florimo

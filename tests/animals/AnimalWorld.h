@@ -9,6 +9,7 @@
 
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
+#include "content/cameras/ViewsScene.h"
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/world/WorldScene.h"
@@ -61,7 +62,8 @@ protected:
         engine::Scene& scene = runtime->ActiveScene();
         scene.BeginBuild();
         content::RegisterAnimalTemplates();
-        content::BuildWorld(scene);
+        content::BuildWorld(scene, !zoom);
+        if (zoom) content::BuildViews(scene, content::StartView::Zoom);
         world = scene.Find("World")->GetComponent<NatureController>();
         if (!relief) {
             world->RandomStartFactor = world->RandomMaxFactor = 0;
@@ -73,7 +75,6 @@ protected:
         eco.grid->AnimalPopulations.clear();
         ac = eco.animals;
         content::AssembleAnimals(scene, *ac);
-        if (zoom) content::AddZoomTestView(scene);
         scene.EndBuild();
         Frame();
     }

@@ -105,6 +105,7 @@ TEST_F(OfflineMix, LoopingSourceAtADistanceHasTheExpectedLevel) {
         EXPECT_TRUE(s.isPlaying());
         s.Stop();
         runtime.ActiveScene().DestroyImmediate(&s.gameObject());
+        (void)Listen(1.0f);  // the stopped voice's glide and the limiter settle before the next case
     }
 }
 
@@ -138,7 +139,8 @@ TEST_F(OfflineMix, OneShotEndsAndStopsSounding) {
 }
 
 TEST_F(OfflineMix, ListenerVolumeScalesEverything) {
-    AudioSource& a = Source({0, 0, 0}, Sine(300, 1));
+    // Peaks stay under the limiter's threshold, where the mix is linear.
+    AudioSource& a = Source({0, 0, 0}, Sine(300, 1, 0.6f));
     a.loop = true;
     a.Play();
     AudioSource& b = Source({0, 0, 5});
@@ -181,7 +183,9 @@ TEST_F(OfflineMix, PauseHoldsThePlaceAndStopStartsOver) {
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(s.time(), 0.0f);
-    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    const auto stopped = Listen(0.1f);
+    EXPECT_EQ(Rms(stopped, 0, 256, Rate / 10), 0.0f) << "silent once the 256-frame glide is over";
+    EXPECT_GT(Rms(stopped, 0, 0, 64), 0.0f) << "a stop glides out instead of cutting off";
 }
 
 TEST_F(OfflineMix, DisablingOrMutingSilences) {
@@ -193,7 +197,7 @@ TEST_F(OfflineMix, DisablingOrMutingSilences) {
     EXPECT_GT(Rms(Listen(0.1f), 0, Rate / 50, Rate / 10), 0.5f);
     s.SetEnabled(false);
     EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(Rms(Listen(0.1f), 0, 0, Rate / 10), 0.0f);
+    EXPECT_EQ(Rms(Listen(0.1f), 0, 256, Rate / 10), 0.0f);
 }
 
 TEST_F(OfflineMix, PitchChangesSpeedAndStereoKeepsItsChannels) {
@@ -211,6 +215,126 @@ TEST_F(OfflineMix, PitchChangesSpeedAndStereoKeepsItsChannels) {
     (void)Listen(0.3f);  // 0.6 s of clip more: past its 1 s end
     runtime.Step(Frame);
     EXPECT_FALSE(s.isPlaying());
+}
+
+// Cycles per second of the left channel over a mix, from its upward zero crossings.
+float Frequency(const std::vector<float>& mix) {
+    int up = 0;
+    for (size_t i = 2; i < mix.size(); i += 2) up += mix[i - 2] < 0 && mix[i] >= 0 ? 1 : 0;
+    return static_cast<float>(up) / (static_cast<float>(mix.size() / 2) / Rate);
+}
+
+TEST_F(OfflineMix, LimiterKeepsManyLoudVoicesUnderFullScaleAndLetsQuietOnesThrough) {
+    AudioSource& quiet = Source({0, 0, 0}, Sine(200, 4, 0.5f, Rate));
+    quiet.loop = true;
+    quiet.Play();
+    const auto alone = Listen(0.5f);
+    float peak = 0;
+    for (float x : alone) peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.5f, 1e-3f) << "below the threshold the mix is untouched";
+
+    audio->SetVoiceLimit(AudioMixer::MaxVoices);
+    std::vector<AudioSource*> loud;
+    for (int i = 0; i < 64; ++i) {
+        AudioSource& s = Source({0, 0, 0}, Sine(200, 4, 0.9f, Rate));
+        s.Play();
+        loud.push_back(&s);
+    }
+    quiet.Stop();
+    const auto mix = Listen(1.0f);
+    float loudest = 0;
+    int wrongSign = 0;
+    for (size_t i = 0; i < mix.size(); i += 2) {
+        loudest = std::max({loudest, std::fabs(mix[i]), std::fabs(mix[i + 1])});
+        // The voices started with the frame: sample n of the mix is sample n of each sine.
+        const float alike = std::sin(2 * Mathf::PI * 200 * static_cast<float>(i / 2) / Rate);
+        if (std::fabs(alike) > 0.05f && (mix[i] > 0) != (alike > 0)) ++wrongSign;
+    }
+    EXPECT_LT(loudest, 1.0f);
+    EXPECT_GT(loudest, 0.8f);
+    EXPECT_EQ(wrongSign, 0) << "a limited peak must not wrap around to the other sign";
+
+    for (AudioSource* s : loud) s->Stop();
+    quiet.Play();
+    (void)Listen(1.0f);  // the gain recovers
+    EXPECT_NEAR(Rms(Listen(0.5f), 0, 0, Rate / 2), 0.5f / std::sqrt(2.0f), 0.01f);
+}
+
+TEST_F(OfflineMix, BusyVoicesGiveWayToMoreImportantSounds) {
+    audio->SetVoiceLimit(3);
+    auto looping = [&](int priority, float volume) -> AudioSource& {
+        AudioSource& s = Source({0, 0, 0}, Sine(300, 2));
+        s.loop = true;
+        s.priority = priority;
+        s.volume = volume;
+        s.Play();
+        runtime.Step(Frame);
+        return s;
+    };
+    AudioSource& keep = looping(10, 0.3f);
+    AudioSource& loud = looping(128, 0.5f);
+    AudioSource& soft = looping(128, 0.2f);
+    EXPECT_EQ(audio->ActiveVoices(), 3);
+
+    AudioSource& minor = looping(200, 1);
+    EXPECT_FALSE(minor.isPlaying()) << "less important than everything playing: dropped";
+
+    AudioSource& equal = looping(128, 0.1f);
+    EXPECT_TRUE(equal.isPlaying()) << "as important as the least important: takes its voice";
+    EXPECT_FALSE(soft.isPlaying()) << "the quieter of the two least important gives way";
+    EXPECT_TRUE(loud.isPlaying());
+
+    AudioSource& major = looping(0, 0.1f);
+    EXPECT_TRUE(major.isPlaying());
+    EXPECT_FALSE(equal.isPlaying());
+    EXPECT_TRUE(loud.isPlaying());
+    EXPECT_TRUE(keep.isPlaying());
+    EXPECT_EQ(audio->ActiveVoices(), 3);
+}
+
+TEST_F(OfflineMix, EachBusHasItsOwnVolumeAndLoudness) {
+    AudioSource& effect = Source({0, 0, 0}, Sine(300, 2, 0.4f));
+    AudioSource& bed = Source({0, 0, 0}, Sine(500, 2, 0.2f));
+    bed.bus = AudioBus::Ambience;
+    effect.Play();
+    bed.Play();
+    audio->SetBusVolume(AudioBus::Ambience, 0.5f);
+    (void)Listen(0.1f);  // the bus volume glides in
+    (void)audio->TakeBusMeters();
+    (void)Listen(0.5f);
+    const BusMeters m = audio->TakeBusMeters();
+    EXPECT_NEAR(m.Rms(AudioBus::Effects), 0.4f / std::sqrt(2.0f), 0.005f);
+    EXPECT_NEAR(m.Rms(AudioBus::Ambience), 0.1f / std::sqrt(2.0f), 0.005f);
+    EXPECT_EQ(m.Rms(AudioBus::Music), 0.0f);
+
+    audio->SetBusVolume(AudioBus::Effects, 0);
+    (void)Listen(0.1f);
+    const auto mix = Listen(0.3f);
+    EXPECT_NEAR(Rms(mix, 0, 0, Rate * 3 / 10), 0.1f / std::sqrt(2.0f), 0.005f) << "only the bed is left";
+}
+
+TEST_F(OfflineMix, MovingSourcesShiftInPitchByTheirDopplerLevel) {
+    struct Case {
+        float level, speedTowards, hz;  // 441 Hz heard as hz: 441 x 343 / (343 - level x speed)
+    };
+    const Case cases[] = {{1, 34.3f, 490.0f}, {1, -34.3f, 400.9f}, {0.5f, 34.3f, 464.2f}, {0, 34.3f, 441.0f}};
+    for (const Case& c : cases) {
+        AudioSource& s = Source({0, 0, 30}, Sine(441, 3, 0.5f, Rate));
+        s.spatialBlend = 1;
+        s.minDistance = 100;  // no roll-off in the way
+        s.dopplerLevel = c.level;
+        s.loop = true;
+        s.Play();
+        std::vector<float> heard;
+        for (int frame = 0; frame < 40; ++frame) {
+            s.transform().SetPosition(s.transform().Position() - Vector3(0, 0, c.speedTowards * Frame));
+            const auto block = Listen(Frame);
+            if (frame >= 10) heard.insert(heard.end(), block.begin(), block.end());
+        }
+        EXPECT_NEAR(Frequency(heard), c.hz, 3.0f) << "doppler level " << c.level << " speed " << c.speedTowards;
+        s.Stop();
+        runtime.ActiveScene().DestroyImmediate(&s.gameObject());
+    }
 }
 
 TEST(SilentOutput, ClipsStillEndOnTimeWithoutADevice) {

@@ -126,6 +126,28 @@ TEST(TextureTest, BilinearSamplesBlendNeighboursAndHonourTheWrapMode) {
     }
 }
 
+TEST(TextureTest, OnlyATextureAppliedAsNoLongerReadableGivesItsPixelsUpAfterUpload) {
+    Log::SetEcho(false);
+    Texture2D kept(2, 2), dropped(2, 2);
+    kept.SetPixel32(1, 0, {10, 20, 30, 255});
+    dropped.SetPixel32(1, 0, {10, 20, 30, 255});
+    kept.Apply();
+    dropped.Apply(true);
+    EXPECT_TRUE(dropped.HasPixels()) << "the pixels stay until a backend has uploaded them";
+    kept.ReleasePixelsAfterUpload();
+    dropped.ReleasePixelsAfterUpload();
+    EXPECT_EQ(kept.GetPixel32(1, 0), (Color32{10, 20, 30, 255}));
+    EXPECT_FALSE(dropped.HasPixels());
+    EXPECT_EQ(dropped.GetPixel32(1, 0), (Color32{0, 0, 0, 255}));
+    dropped.SetPixel32(0, 0, {1, 2, 3, 4});  // ignored, no crash
+    EXPECT_TRUE(dropped.EncodeToPNG().empty());
+    dropped.Reinitialize(2, 2);
+    EXPECT_TRUE(dropped.IsReadable());
+    dropped.SetPixel32(0, 0, {1, 2, 3, 4});
+    EXPECT_EQ(dropped.GetPixel32(0, 0), (Color32{1, 2, 3, 4}));
+    Log::SetEcho(true);
+}
+
 TEST(TextureTest, TemporaryRenderTexturesAreReusedOnceReleased) {
     auto a = RenderTexture::GetTemporary(64, 64, 24);
     auto b = RenderTexture::GetTemporary(64, 64, 24);

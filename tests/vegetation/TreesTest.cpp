@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "TreeWorld.h"
@@ -19,7 +20,7 @@ using florimo::testing::TreeWorld;
 
 namespace {
 
-struct Bird final : ITreeBird {
+struct Bird final : engine::Object, ITreeBird {
     int told = 0;
     void TreeDestroyed(TreeObjectInstance&) override { ++told; }
 };
@@ -210,6 +211,13 @@ TEST_F(TreeWorld, BirdPlacementsAreProbedCyclicallyFromARandomStart) {
     const Vector3 local = tree->MasterObject->BirdPlacements[0].position;
     EXPECT_NEAR(glm::distance(tree->InverseTransformPoint(local), tree->Positions + tree->Scale * (tree->Rotation * local)), 0, 1e-5f);
     EXPECT_FLOAT_EQ(tree->GetBirdPlacementAltitude(local), tree->Scale.y * (tree->Rotation * local).y);
+
+    // A bird that goes without unsubscribing frees its seat and is never told.
+    auto gone = std::make_unique<Bird>();
+    ASSERT_NE(tree->SubscribeBirdInterest(gone.get()), nullptr);
+    EXPECT_FALSE(tree->HasAvailableBirdPlacements());
+    gone.reset();
+    EXPECT_TRUE(tree->HasAvailableBirdPlacements());
 
     trees->RemoveTree(tree);
     EXPECT_EQ(birds[0].told + birds[2].told, 2);

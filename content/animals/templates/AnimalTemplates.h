@@ -5,12 +5,12 @@
 // rates, proportions, whom it flees, chases and flocks with, when it sleeps, what it loves to eat) come
 // from animals/templates/templates.json.
 //
-// Also here: the spawn trail template and hook, and the fixed low test camera of the zoom view
-// (`--view zoom`) that stands in until the zoom-view camera exists.
+// Also here: the spawn trail template and hook, and a demo scene of animals on a hill.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "content/cameras/ViewsScene.h"
 #include "engine/core/Prefab.h"
 #include "src/ecosystem/EcosystemAnimal.h"
 
@@ -39,13 +39,8 @@ void RegisterAnimalTemplates();
 // fires spawn trails for the habitat areas. Call after the ecosystem is built.
 void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
 
-// Replaces the world's view cameras by a fixed low camera over the map centre for the zoom view (the
-// overview keeps its camera) and starts the world in the zoom view. Call while the scene is built,
-// after the world.
-void AddZoomTestView(engine::Scene& scene);
-
 // A demo scene: a hill sculpted beside the map centre and animals of every species walking on it,
-// for looking at the animals in the zoom view ("AnimalSlope").
-void BuildAnimalSlopeScene(engine::Scene& scene);
+// opening in the given view (the zoom view looks at them up close) ("AnimalSlope").
+void BuildAnimalSlopeScene(engine::Scene& scene, StartView view);
 
 }  // namespace florimo::content

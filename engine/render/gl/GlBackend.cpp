@@ -129,7 +129,7 @@ struct GlBackend::Impl {
     // The shadow map: a depth texture compared on lookup.
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
-    bool shadowPending = false, passShadow = false;
+    bool shadowMapReady = false, passShadow = false;
     ShadowData shadow;
     std::unique_ptr<Shader> depthShader, cutoutDepthShader;
 
@@ -149,8 +149,9 @@ struct GlBackend::Impl {
     std::array<GLuint, Gl::kShadowUnit + 1> boundTextures{};
     int activeUnit = -1;
     std::vector<float> boneRows;
-    int textureBinds = 0;   // glBindTexture calls for draws, since start
-    int materialSends = 0;  // draws that sent their material uniforms, since start
+    bool sendCaching = true;
+    bool featureVariants = true;
+    Counters counters;
 
     std::vector<float> vertexStaging;
     std::vector<uint8_t> indexStaging;
@@ -192,7 +193,7 @@ struct GlBackend::Impl {
             p = std::make_unique<GlProgram>(context);
             Gl::BuildProgram(*p, shader, context->gles, variant);
             program = p->program;  // BuildProgram leaves it in use
-            ++context->programsBuilt;
+            ++counters.programsBuilt;
         }
         return p->failed ? nullptr : p.get();
     }
@@ -339,13 +340,14 @@ struct GlBackend::Impl {
             t.gpu = std::move(made);
         }
         BindOnUnit(unit, g->texture);
-        if (g->version != t.Version()) {
+        if (g->version != t.Version() && t.HasPixels()) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t.GetPixels32().data());
             g->mipmaps = t.HasMipmaps();
             if (g->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
             g->version = t.Version();
             g->filter = g->wrap = -1;
+            t.ReleasePixelsAfterUpload();
         }
         ApplySampling(g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
     }
@@ -401,10 +403,10 @@ struct GlBackend::Impl {
     }
     void BindOnUnit(int unit, GLuint id) {
         ActiveUnit(unit);
-        if (boundTextures[static_cast<size_t>(unit)] != id) {
+        if (boundTextures[static_cast<size_t>(unit)] != id || !sendCaching) {
             glBindTexture(GL_TEXTURE_2D, id);
             boundTextures[static_cast<size_t>(unit)] = id;
-            ++textureBinds;
+            ++counters.textureBinds;
         }
     }
     // After GL calls that bound textures behind the cache (frame buffers built, the overlay drawn).
@@ -459,6 +461,7 @@ struct GlBackend::Impl {
         if (program != p) {
             glUseProgram(p);
             program = p;
+            ++counters.programChanges;
         }
     }
 
@@ -607,6 +610,7 @@ struct GlBackend::Impl {
     [[nodiscard]] unsigned VariantFor(const GlMesh& g, bool skinned, bool receiveShadows) const {
         unsigned v = 0;
         if (skinned && g.present[kBoneWeights]) v |= GlVariant::Skinned;
+        if (!featureVariants) return v | GlVariant::Shadows | GlVariant::PointLights | GlVariant::Fog;
         if (passShadow && receiveShadows && shadow.strength > 0) v |= GlVariant::Shadows;
         if (pass.lighting.pointLightCount > 0) v |= GlVariant::PointLights;
         if (pass.lighting.fog) v |= GlVariant::Fog;
@@ -636,7 +640,8 @@ struct GlBackend::Impl {
         const uint64_t blockVersion = block ? block->Version() : 0;
         const bool same = p.lastMaterial == &materialProps && p.lastBlockVersion == blockVersion &&
                           p.lastMaterialVersion == materialProps.Version() &&
-                          p.lastGlobalsVersion == globals.Version() && p.lastDefaultsVersion == defaults.Version();
+                          p.lastGlobalsVersion == globals.Version() && p.lastDefaultsVersion == defaults.Version() &&
+                          sendCaching;
         for (const GlProgram::Slot& slot : p.properties) {
             if (same && slot.unit < 0) continue;
             const ShaderValue* v = block ? block->Find(slot.propertyId) : nullptr;
@@ -646,7 +651,7 @@ struct GlBackend::Impl {
             SetProperty(slot, v);
         }
         if (same) return;
-        ++materialSends;
+        ++counters.materialSends;
         p.lastMaterial = &materialProps;
         p.lastBlockVersion = blockVersion;
         p.lastMaterialVersion = materialProps.Version();
@@ -677,9 +682,14 @@ struct GlBackend::Impl {
             glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         }
         if (p->shadowParams >= 0) {
-            const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
-            glUniform4f(p->shadowParams, shadow.strength, shadow.bias * depthPerUnit, shadow.texelWorldSize,
-                        shadow.soft ? 2.0f : 1.0f);
+            // Only the all-features program sees draws without shadows: its shadow code returns 1 for them.
+            if (passShadow) {
+                const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
+                glUniform4f(p->shadowParams, receiveShadows ? shadow.strength : 0.0f, shadow.bias * depthPerUnit,
+                            shadow.texelWorldSize, shadow.soft ? 2.0f : 1.0f);
+            } else {
+                glUniform4f(p->shadowParams, 0, 0, 0, 0);
+            }
         }
         LoadBones(*p, bones);
         LoadMaterial(*p, *shader, material, block);
@@ -692,6 +702,7 @@ struct GlBackend::Impl {
         if (!g->present[kTangent]) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
         const GlMesh::Range& r = g->ranges[static_cast<size_t>(subMesh)];
         glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
+        ++counters.draws;
     }
 
     void BindPassTarget() {
@@ -736,6 +747,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     s.context->gles = settings.gles;
     s.present = settings.present;
     s.gpuSkinning = settings.gpuSkinning;
+    s.sendCaching = settings.sendCaching;
+    s.featureVariants = settings.featureVariants;
     GLint maxSamples = 0, maxTexture = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -781,6 +794,7 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
 }
 
 const char* GlBackend::Name() const { return impl->context->gles ? "OpenGL ES 3.0" : "OpenGL 3.3"; }
+GlBackend::Counters GlBackend::GetCounters() const { return impl->counters; }
 int GlBackend::MaxGpuBones() const { return impl->gpuSkinning ? Gl::kMaxBones : 0; }
 const std::string& GlBackend::Description() const { return impl->description; }
 
@@ -830,22 +844,23 @@ void GlBackend::RenderShadows(const ShadowData& shadow, std::span<const DrawComm
         }
         if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(c->matrix));
         s.LoadBones(*p, c->bones);
-        if (cutout) s.LoadMaterial(*p, *s.cutoutDepthShader, *c->material, c->properties);
+        // The values come as the colour pass sees them, down to the material's shader's defaults.
+        if (cutout) s.LoadMaterial(*p, *c->material->GetShader(), *c->material, c->properties);
         glBindVertexArray(g->vao);
         if (!g->present[kUv]) glVertexAttrib4f(kUv, 0, 0, 0, 1);
         glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    s.shadow = shadow;
-    s.shadowPending = true;
+    s.shadowMapReady = true;
 }
 
 void GlBackend::BeginCamera(const CameraPass& pass) {
     Impl& s = *impl;
     s.pass = pass;
     ++s.passStamp;
-    s.passShadow = pass.shadow.enabled && s.shadowPending;
-    s.shadowPending = false;
+    // The map stays for every camera of the frame (and for cameras rendered by hand until the next one).
+    s.passShadow = pass.shadow.enabled && s.shadowMapReady;
+    if (s.passShadow) s.shadow = pass.shadow;
     s.passTarget = pass.target ? s.EnsureTarget(*pass.target) : s.EnsureScreen();
     s.inPass = s.passTarget != nullptr;
     if (!s.inPass) return;

@@ -21,7 +21,6 @@ struct GlContextState {
     bool alive = true;
     bool gles = false;
     int maxSamples = 4;
-    int programsBuilt = 0;  // shader programs compiled and linked in this context
 };
 using GlContextRef = std::shared_ptr<GlContextState>;
 

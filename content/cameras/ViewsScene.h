@@ -1,0 +1,23 @@
+#pragma once
+// The main scene's views: the overview and zoom-view cameras with their sky and culling companions, the
+// interface camera with the screen fade and the globe, the camera controller, and the keys that stand
+// in for the tool bars' view buttons. Build after the world (content::BuildWorld without its
+// provisional camera).
+namespace engine {
+class Scene;
+}
+
+namespace florimo {
+class CameraController;
+}
+
+namespace florimo::content {
+
+// The interface's layer: drawn only by the interface camera.
+inline constexpr int GuiLayer = 5;
+
+enum class StartView { Home, Overview, Zoom };
+
+CameraController& BuildViews(engine::Scene& scene, StartView start);
+
+}  // namespace florimo::content

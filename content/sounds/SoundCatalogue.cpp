@@ -1,0 +1,361 @@
+#include "content/sounds/SoundCatalogue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "content/core/ContentDir.h"
+#include "content/sounds/SoundRecipes.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavWriter.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "src/cameras/CameraRotation.h"
+#include "src/light_sound/Ambience.h"
+#include "src/light_sound/AnimalAudioHub.h"
+#include "src/light_sound/AudioHub.h"
+#include "src/light_sound/LightController.h"
+#include "src/light_sound/SimplyAudio.h"
+#include "src/vegetation/TreeController.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo::content {
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+const json& Catalogue() {
+    static const json doc = ReadContentObject("sounds/sounds.json", "no sounds play");
+    return doc;
+}
+
+const json& Section(const json& parent, const char* key) {
+    static const json empty = json::object();
+    const auto it = parent.find(key);
+    return it != parent.end() && it->is_object() ? *it : empty;
+}
+
+std::map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+
+bool Number(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    const float f = v.get<float>();
+    if (!std::isfinite(f)) return false;
+    out = f;
+    return true;
+}
+
+bool Pair(const json& v, Vector2& out) {
+    float a, b;
+    if (!v.is_array() || v.size() != 2 || !Number(v[0], a) || !Number(v[1], b)) return false;
+    out = {a, b};
+    return true;
+}
+
+// Entry settings over the defaults.
+json Merged(const json& defaults, const json& entry) {
+    json m = defaults;
+    if (entry.is_object())
+        for (const auto& [k, v] : entry.items()) m[k] = v;
+    return m;
+}
+
+template <class T>
+std::shared_ptr<T> MakeSoundAsset(const std::string& name, const json& values, float pitch, const std::string& where) {
+    auto sound = std::make_shared<T>();
+    sound->Name = name;
+    ApplySoundValues(*sound, values, where);
+    const std::string recipe = values.value("recipe", name);
+    int variants = 3;
+    if (const auto it = values.find("variants"); it != values.end() && it->is_number_integer()) variants = std::clamp(it->get<int>(), 1, 8);
+    if (!HasRecipe(recipe)) {
+        Log::Error("sounds: " + where + " names the recipe '" + recipe + "', which does not exist; it plays nothing");
+        return sound;
+    }
+    for (int v = 0; v < variants; ++v)
+        if (auto clip = SoundClip(recipe, v, pitch)) sound->Clips.push_back(clip);
+    return sound;
+}
+}  // namespace
+
+namespace {
+std::string& CacheDir() {
+    static std::string dir;
+    return dir;
+}
+
+// The folder of this build's generator and this catalogue: a new build or an edited catalogue makes
+// its sounds afresh.
+std::string VersionFolder() {
+    std::string stamp = std::string(__DATE__) + __TIME__ + Catalogue().dump();
+    uint64_t h = 1469598103934665603ull;
+    for (char c : stamp) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    char name[32];
+    std::snprintf(name, sizeof(name), "v%016llx", static_cast<unsigned long long>(h));
+    return name;
+}
+
+std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string& name) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
+    auto clip = AudioClip::LoadWav(file);  // an unreadable file is logged and made again
+    if (!clip || clip->samples() == 0 || clip->frequency() != synth::Rate) return nullptr;
+    clip->name = name;
+    return clip;
+}
+}  // namespace
+
+void SetSoundCacheDir(const std::string& dir) {
+    CacheDir().clear();
+    if (dir.empty()) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path version = fs::path(dir) / VersionFolder();
+    fs::create_directories(version, ec);
+    if (ec) {
+        Log::Warning("sounds: cannot keep sounds in '" + dir + "' (" + ec.message() + "); they are made on every start");
+        return;
+    }
+    for (const auto& old : fs::directory_iterator(dir, ec))
+        if (old.is_directory() && old.path().filename() != version.filename()) fs::remove_all(old.path(), ec);
+    CacheDir() = version.string();
+}
+
+std::string DefaultSoundCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/florimo/sounds";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/florimo/sounds";
+    return "";
+}
+
+std::shared_ptr<AudioClip> SoundClip(const std::string& recipe, int variant, float pitch) {
+    static std::mutex lock;
+    const std::string key = recipe + "_" + std::to_string(variant) + "_" + std::to_string(static_cast<int>(pitch * 1000));
+    {
+        std::lock_guard guard(lock);
+        if (auto it = ClipCache().find(key); it != ClipCache().end()) return it->second;
+    }
+    const std::string name = recipe + "_" + std::to_string(variant);
+    const std::string file = CacheDir().empty() ? std::string() : CacheDir() + "/" + key + ".wav";
+    auto clip = FromCache(file, name);
+    if (!clip) {
+        MadeSound made = MakeSound(recipe, variant, pitch);
+        if (made.samples.empty()) return nullptr;
+        for (float& x : made.samples) x = std::clamp(std::round(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+        clip = AudioClip::FromSamples(name, made.samples, made.channels, synth::Rate);
+        if (!file.empty() && !WavWriter::WriteFile(file, made.samples, made.channels, synth::Rate))
+            Log::Warning("sounds: cannot write '" + file + "'");
+    }
+    std::lock_guard guard(lock);
+    ClipCache()[key] = clip;
+    return clip;
+}
+
+void ApplySoundValues(SABase& s, const json& values, const std::string& where) {
+    if (!values.is_object()) return;
+    auto bad = [&](const std::string& key) { Log::Error("sounds: " + where + ": '" + key + "' has a value of the wrong kind; keeping its default"); };
+    auto num = [&](const char* key, float& out) {
+        if (const auto it = values.find(key); it != values.end() && !Number(*it, out)) bad(key);
+    };
+    auto pair = [&](const char* key, Vector2& out) {
+        if (const auto it = values.find(key); it != values.end() && !Pair(*it, out)) bad(key);
+    };
+    auto flag = [&](const char* key, bool& out) {
+        if (const auto it = values.find(key); it != values.end()) {
+            if (it->is_boolean()) out = it->get<bool>();
+            else bad(key);
+        }
+    };
+    if (const auto it = values.find("Priority"); it != values.end()) {
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 256) s.Priority = it->get<int>();
+        else bad("Priority");
+    }
+    num("PitchOffset", s.PitchOffset);
+    flag("RandomPitch", s.RandomPitch);
+    pair("PitchRange", s.PitchRange);
+    num("BaseVolume", s.BaseVolume);
+    flag("RandomVolume", s.RandomVolume);
+    pair("VolumeRange", s.VolumeRange);
+    num("Pan", s.Pan);
+    num("DopplerLevel", s.DopplerLevel);
+    pair("Distance", s.Distance);
+    num("PanLevel", s.PanLevel);
+    num("Spread", s.Spread);
+    if (const auto it = values.find("VolumeRooloffMode"); it != values.end()) {
+        if (*it == "Logarithmic") s.VolumeRooloffMode = AudioRolloffMode::Logarithmic;
+        else if (*it == "Linear") s.VolumeRooloffMode = AudioRolloffMode::Linear;
+        else bad("VolumeRooloffMode");
+    }
+    if (const auto it = values.find("Bus"); it != values.end()) {
+        if (*it == "Effects") s.Bus = AudioBus::Effects;
+        else if (*it == "Ambience") s.Bus = AudioBus::Ambience;
+        else if (*it == "Music") s.Bus = AudioBus::Music;
+        else bad("Bus");
+    }
+    if (auto* e = dynamic_cast<SAEffect*>(&s)) num("Delay", e->Delay);
+    if (auto* l = dynamic_cast<SALoop*>(&s)) {
+        num("LoopFallOff", l->LoopFallOff);
+        num("LoopFallIn", l->LoopFallIn);
+    }
+}
+
+void FillAudioHub(AudioHub& hub) {
+    const json& doc = Catalogue();
+    const json& defaults = Section(doc, "defaults");
+    const json& entries = Section(doc, "hub");
+    for (const AudioHub::Entry& e : AudioHub::Entries()) {
+        const std::string path = std::string("Sounds/") + e.name;
+        const json values = Merged(defaults, entries.contains(e.name) ? entries.at(e.name) : json::object());
+        if (!entries.contains(e.name)) Log::Warning(std::string("sounds: the catalogue has no entry '") + e.name + "'");
+        if (e.effect) {
+            auto existing = Resources::TryLoad<SAEffect>(path);
+            if (!existing) {
+                existing = MakeSoundAsset<SAEffect>(e.name, values, 1, e.name);
+                Resources::Register<SAEffect>(path, existing);
+            }
+            hub.*(e.effect) = existing;
+        } else {
+            auto existing = Resources::TryLoad<SALoop>(path);
+            if (!existing) {
+                existing = MakeSoundAsset<SALoop>(e.name, values, 1, e.name);
+                Resources::Register<SALoop>(path, existing);
+            }
+            hub.*(e.loop) = existing;
+        }
+    }
+}
+
+void FillAmbience(Ambience& a) {
+    const json& doc = Catalogue();
+    const json& section = Section(doc, "ambience");
+    const json& defaults = Section(doc, "defaults");
+    float speed;
+    if (section.contains("zoomFadeSpeed") && Number(section["zoomFadeSpeed"], speed)) a.zoomFadeSpeed = speed;
+    if (section.contains("timeFadeSpeed") && Number(section["timeFadeSpeed"], speed)) a.timeFadeSpeed = speed;
+    const json& beds = Section(section, "beds");
+    auto bed = [&](const char* key) -> std::shared_ptr<AudioClip> {
+        const std::string recipe = beds.value(key, std::string());
+        auto clip = HasRecipe(recipe) ? SoundClip(recipe, 0) : nullptr;
+        if (!clip) Log::Error(std::string("sounds: the ambience bed '") + key + "' has no clip; it stays silent");
+        return clip;
+    };
+    a.dayOverview = bed("dayOverview");
+    a.nightOverview = bed("nightOverview");
+    a.dayZoomview = bed("dayZoomview");
+    a.nightZoomview = bed("nightZoomview");
+    const json& effects = Section(section, "effects");
+    auto effect = [&](const char* key) {
+        return MakeSoundAsset<SAEffect>(key, Merged(defaults, effects.contains(key) ? effects.at(key) : json::object()), 1,
+                                        std::string("ambience ") + key);
+    };
+    a.overviewEffects = effect("overviewEffects");
+    a.zoomviewForestDayEffects = effect("zoomviewForestDayEffects");
+    a.zoomviewForestNightEffects = effect("zoomviewForestNightEffects");
+    a.zoomviewWaterEffects = effect("zoomviewWaterEffects");
+}
+
+std::shared_ptr<const AnimalAudioHub> SpeciesVoices(const std::string& species) {
+    const std::string path = "Sounds/Animals/" + species;
+    if (auto done = Resources::TryLoad<AnimalAudioHub>(path)) return done;
+    const json& doc = Catalogue();
+    const json& all = Section(doc, "species");
+    if (!all.contains(species) || !all[species].is_object()) {
+        Log::Warning("sounds: no voices for the species '" + species + "'");
+        return nullptr;
+    }
+    const json& sp = all[species];
+    float pitch = 1;
+    if (sp.contains("pitch") && (!Number(sp["pitch"], pitch) || pitch <= 0)) {
+        Log::Error("sounds: the pitch of '" + species + "' is not a positive number; using 1");
+        pitch = 1;
+    }
+    const json defaults = Merged(Section(doc, "defaults"), Section(doc, "voiceDefaults"));
+    const json& sounds = Section(sp, "sounds");
+    auto hub = std::make_shared<AnimalAudioHub>();
+    for (const auto& e : AnimalAudioHub::Entries) {
+        const std::string name = species + e.name;
+        hub.get()->*(e.effect) = MakeSoundAsset<SAEffect>(name, Merged(defaults, sounds.contains(e.name) ? sounds.at(e.name) : json::object()),
+                                                          pitch, species + " " + e.name);
+    }
+    Resources::Register<AnimalAudioHub>(path, hub);
+    return hub;
+}
+
+int MakeAllSounds() {
+    AudioHub hub;
+    FillAudioHub(hub);
+    Ambience ambience;
+    FillAmbience(ambience);
+    for (const auto& [species, v] : Section(Catalogue(), "species").items()) (void)SpeciesVoices(species);
+    return static_cast<int>(ClipCache().size());
+}
+
+namespace {
+// Until the zoom tool and the back button tell the ambience, it follows the world's view changes; the
+// globe gets its whirr.
+class SceneSoundLinks final : public Component {
+public:
+    void Start() override {
+        if (CameraRotation* globe = CameraRotation::Instance(); globe && !globe->GetComponent<AudioSource>()) {
+            auto& whirr = globe->gameObject().AddComponent<AudioSource>();
+            whirr.clip = SoundClip("GlobeRotation", 0);
+            whirr.loop = true;
+            whirr.spatialBlend = 0;
+            whirr.priority = 64;
+        }
+        if (NatureController* world = NatureController::Instance())
+            subscription = world->OnViewModeChanged.Subscribe(*this, [](NatureViewMode mode) {
+                if (Ambience* a = Ambience::Instance()) a->ViewChanged(mode == NatureViewMode::OverView);
+            });
+    }
+
+private:
+    Subscription subscription;
+};
+
+// For listening to a scripted run: the N key jumps the light cycle to night, or from night to day.
+class DayNightKey final : public Component {
+public:
+    void Update() override {
+        LightController* light = LightController::Instance();
+        if (!light || !Input::GetKeyDown(KeyCode::N)) return;
+        const DayTime to = light->DayTime() == DayTime::Night ? DayTime::Day : DayTime::Night;
+        light->JumpTo(to);
+        light->OnLightChanged.Invoke(to);
+    }
+};
+}  // namespace
+
+void ClearSoundCache() { ClipCache().clear(); }
+
+GameObject& AddAudio(Scene& scene) {
+    GameObject& go = scene.CreateGameObject("Audio");
+    go.AddComponent<SimplyAudio>();
+    FillAudioHub(go.AddComponent<AudioHub>());
+    auto& ambience = go.AddComponent<Ambience>();
+    FillAmbience(ambience);
+    ambience.TreeCount = [] {
+        const TreeController* trees = TreeController::Instance();
+        return trees ? trees->GetNumberOfTrees() : 0;
+    };
+    ambience.IsWater = [](float x, float z) {
+        const NatureController* world = NatureController::Instance();
+        return world && NatureLib::GetDepth(x, z) < world->WaterLevel;
+    };
+    go.AddComponent<SceneSoundLinks>();
+    go.AddComponent<DayNightKey>();
+    return go;
+}
+
+}  // namespace florimo::content

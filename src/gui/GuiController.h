@@ -1,0 +1,34 @@
+#pragma once
+// The interface's conductor, as far as the views need it today: it knows whether the home screen is up
+// and turns the globe on with the tool bars. The tool bars, buttons, home screen and photo preview
+// themselves are not built yet; their calls are here so the view switches already make them.
+#include "engine/core/Object.h"
+#include "src/foundation/SingleBehaviour.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace florimo {
+
+class GuiController final : public SingleBehaviour<GuiController> {
+public:
+    engine::Ref<engine::Camera> GuiCamera;
+
+    void ShowHomeScreen() { homeScreen = true; }
+    void HideHomeScreen() { homeScreen = false; }
+    // Shows the overview bar and enables the globe.
+    void ShowOverViewToolBar();
+    void EnableOverViewToolBar() {}
+    // Hides the overview bar and disables the globe.
+    void HideOverViewToolBar();
+    void ShowZoomViewGUI();
+    void HideZoomViewGUI();
+
+    [[nodiscard]] bool HomeScreen() const { return homeScreen; }
+
+private:
+    bool homeScreen = false;
+};
+
+}  // namespace florimo
