@@ -13,6 +13,7 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
@@ -187,10 +188,12 @@ int RunGame(const Options& options) {
         (void)content::AddTreeTools(scene, tools);
         const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
         if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
+        content::BuildEffects(scene);
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
+    content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);

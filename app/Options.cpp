@@ -36,8 +36,9 @@ Usage: florimo [options]
                      implies --fixed-step 0.016667 unless a step is given
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
                      Animals (the seven species side by side), AnimalsOverView (their low-detail
-                     models from the overview's height), AnimalSlope (animals of every species on a
-                     hill beside the map's centre; with --view zoom they are seen up close)
+                     models from the overview's height), Effects (every particle effect in turn),
+                     AnimalSlope (animals of every species on a hill beside the map's centre; with
+                     --view zoom they are seen up close)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
