@@ -165,5 +165,25 @@ TEST_F(ToolSounds, TreesChimeWhenFullGrownAndTheAxeSwishesAndCuts) {
     EXPECT_EQ(Loops(), std::vector<std::string>{"CutSwish"});
 }
 
+TEST_F(ToolSounds, ATreeRustlesWhenTheZoomCameraStartsToPassThroughItsCrown) {
+    TreeObjectInstance* tree = Plant(DryPoint(6));
+    ASSERT_NE(tree, nullptr);
+    struct Step {
+        bool zoom;
+        float fade;
+        bool rustle;
+    };
+    // The segment sets Fade between frames; the tree's own step hears the change from 1.
+    const Step steps[] = {{true, 1, false}, {true, 0.8f, true}, {true, 0.5f, false}, {true, 1, false},
+                          {false, 0.8f, false}, {false, 1, false}, {true, 0.9f, true}};
+    for (const Step& s : steps) {
+        nc->ViewMode = s.zoom ? NatureViewMode::ZoomView : NatureViewMode::OverView;
+        tree->Fade = s.fade;
+        const int before = service->LastEffectSource();
+        tree->Update();
+        EXPECT_EQ(StartsWith(LastEffect(before), "Ruzzle"), s.rustle) << "fade " << s.fade << (s.zoom ? " zoom" : " overview");
+    }
+}
+
 }  // namespace
 }  // namespace florimo::testing
