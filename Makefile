@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 300
 
-.PHONY: setup configure build run test bench fuzz clean
+.PHONY: setup configure build run test sanitize bench fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -21,6 +21,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600
 
+# The whole suite and two demos, built with address, leak and undefined-behaviour checks (build-sanitize).
+sanitize: setup
+	@JOBS=$(JOBS) bash scripts/sanitize
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" $(ARGS) || true; done
 
@@ -28,4 +32,4 @@ fuzz: setup
 	@bash scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize
