@@ -12,10 +12,12 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverScene.h"
+#include "content/vegetation/GroundCoverView.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -130,7 +132,11 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
-    if (options.quality) QualitySettings::SetQualityLevel(*options.quality);
+    // A cap: the world picks the level of each view, up to this one.
+    if (options.quality) {
+        QualitySettings::SetMaximumLevel(*options.quality);
+        QualitySettings::SetQualityLevel(*options.quality);
+    }
     // Quality filters read the device facts when the scene loads them.
     if (!options.deviceProfile.empty()) {
         if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);
@@ -169,6 +175,7 @@ int RunGame(const Options& options) {
                                          : !options.script.empty() || options.frames >= 0
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
+    content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene, false);
@@ -179,10 +186,13 @@ int RunGame(const Options& options) {
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
         (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
+        content::BuildEffects(scene);
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
+    content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterGroundCoverViews(runtime.Scenes());
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());

@@ -27,14 +27,17 @@ Usage: florimo [options]
   --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
                      implies --fixed-step 0.016667 unless a step is given
-  --quality Q        quality level: 0 Low (no shadows), 1 Medium, 2 High
+  --quality Q        highest quality level the game may use: 0 Low (no shadows), 1 Medium, 2 High
   --gles             draw with OpenGL ES 3.0, as on a tablet (default: OpenGL 3.3 core)
   --width W          window width in pixels (default 1280)
   --height H         window height in pixels (default 800)
   --screenshot PATH  write the last frame as a PNG file on exit (with --frames N)
-  --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file
+  --audio-out FILE   mix the run's sound offline (no device) and write it to FILE as a WAV file;
+                     implies --fixed-step 0.016667 unless a step is given
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
-                     Animals (the seven species side by side)
+                     Animals (the seven species side by side), AnimalsOverView (their low-detail
+                     models from the overview's height), Effects (every particle effect in turn),
+                     CoverMeadow, CoverShore, CoverForest (the ground cover close to the ground)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
@@ -146,7 +149,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     // A script plays the same every time only when every frame is as long.
-    if (!o.script.empty() && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    // A scripted run, or one whose mix is written, plays the same way every time.
+    if ((!o.script.empty() || !o.audioOut.empty()) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
 }
 

@@ -2,6 +2,8 @@
 
 #include "content/animals/AnimalModels.h"
 #include "content/demo/MeshObject.h"
+#include "content/vegetation/LowPoly.h"
+#include "content/vegetation/TreeModels.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -123,6 +125,58 @@ void BuildAnimalLineUp(Scene& scene) {
     }
 }
 
-void RegisterAnimalLineUp(SceneManager& scenes) { scenes.RegisterScene(kAnimalsScene, BuildAnimalLineUp); }
+void BuildAnimalOverView(Scene& scene) {
+    RegisterAnimalModels();
+    RenderSettings::Reset();
+    RenderSettings::ambientLight = Color(0.52f, 0.55f, 0.62f, 1);
+    GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.fieldOfView = 40;
+    camera.farClipPlane = 200;
+    camera.backgroundColor = Color(0.7f, 0.83f, 0.95f, 1);
+    cameraObject.transform().SetPosition({0, 30, -30});
+    cameraObject.transform().LookAt(Vector3(0, 0, 0));
+    GameObject& sunObject = scene.CreateGameObject("Sun");
+    Light& sun = sunObject.AddComponent<Light>();
+    sun.intensity = 0.9f;
+    sun.shadows = LightShadows::Soft;
+    sun.shadowStrength = 0.5f;
+    sunObject.transform().SetRotation(Quat::Euler(55, 30, 0));
+    auto ground = std::make_shared<Material>(Shaders::Builtin("Standard"), "Meadow");
+    ground->SetColor(Color(0.52f, 0.74f, 0.4f, 1));
+    MeshObject(scene, "Ground", Primitives::Plane(120, 8), ground);
+
+    // A few trees for scale, then a small herd of each species around them.
+    auto bark = std::make_shared<Material>(Shaders::Builtin("Standard"), "Trees");
+    bark->SetMainTexture(TreePalette::Texture());
+    const Vector3 trees[] = {{-9, 0, 4}, {-3, 0, 9}, {6, 0, 7}, {11, 0, -2}, {-12, 0, -6}, {2, 0, -9}};
+    for (int i = 0; i < 6; ++i) {
+        auto model = MakeTreeModel(static_cast<TreeCategory>(i % 5), 1 + i % TreeVariants);
+        MeshObject(scene, "Tree", model->SharedLODMesh, bark).transform().SetPosition(trees[i]);
+    }
+    int k = 0;
+    for (AnimalCategory c : AllSpecies) {
+        const AnimalSpecies& s = LoadedSpecies(c);
+        for (int i = 0; i < 3; ++i, ++k) {
+            const float a = static_cast<float>(k) * 2.4f, r = 4.0f + static_cast<float>(k % 5) * 2.6f;
+            GameObject& model = BuildAnimalModel(c, AnimalDetail::OverView, scene);
+            const float lift = c == AnimalCategory::Bird ? 3.0f : 0.0f;
+            model.transform().SetPositionAndRotation({std::cos(a) * r, lift, std::sin(a) * r},
+                                                     Quat::Euler(0, static_cast<float>(k) * 47.0f, 0));
+            model.transform().SetLocalScale(Vector3(s.OverViewScale));
+            model.GetComponent<SkinnedMeshRenderer>()->GetMaterial()->SetColor("_Color", s.AnimalTintColor.Evaluate(0.5f));
+            auto* animation = model.GetComponent<Animation>();
+            animation->clip = s.clips.Walk;
+            for (const char* event : {"LightFootStep", "HeavyFootStep"})
+                animation->AddEventHandler(event, [](const AnimationEvent&) {});
+        }
+    }
+}
+
+void RegisterAnimalLineUp(SceneManager& scenes) {
+    scenes.RegisterScene(kAnimalsScene, BuildAnimalLineUp);
+    scenes.RegisterScene(kAnimalsOverViewScene, BuildAnimalOverView);
+}
 
 }  // namespace florimo::content

@@ -11,11 +11,15 @@
 namespace florimo::content {
 
 inline constexpr const char* kAnimalsScene = "Animals";
+// "AnimalsOverView": three of each species as low-detail models at their overview scale among a few
+// trees, seen from the height of the overview camera.
+inline constexpr const char* kAnimalsOverViewScene = "AnimalsOverView";
 
 // The clip every animal plays ("" = each species' walk). A species without that clip plays its idle.
 void SetLineUpClip(const std::string& clipName);
 
 void BuildAnimalLineUp(engine::Scene& scene);
+void BuildAnimalOverView(engine::Scene& scene);
 void RegisterAnimalLineUp(engine::SceneManager& scenes);
 
 // Where each species of the back row stands, and the point of its body the tests look at.

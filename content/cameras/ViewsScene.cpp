@@ -21,6 +21,7 @@
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ViewKeys.h"
 #include "src/cameras/ZoomViewCameraController.h"
+#include "src/food/FoodGameObject.h"
 #include "src/gui/GuiController.h"
 #include "src/world/NatureController.h"
 
@@ -160,6 +161,14 @@ ZoomViewCameraController& AddZoom(Scene& scene) {
     Read(s, "CutsceneInDist", z.CutsceneInDist);
     Read(s, "CutsceneInAngle", z.CutsceneInAngle);
     Read(s, "CutsceneInCurve", z.CutsceneInCurve);
+    // Food items carry their tap sphere on the default layer; only food answers this tap.
+    z.FoodLayer = 1u << 0;
+    z.OnFoodTapped = [](GameObject& hit, const std::shared_ptr<STTouch>& touch) {
+        FoodGameObject* food = hit.GetComponentInParent<FoodGameObject>();
+        if (!food) return false;
+        food->OnTouchRelease(*touch);
+        return true;
+    };
     go.SetActive(false);  // the world's view mode switches it on
     return z;
 }

@@ -423,7 +423,7 @@ std::shared_ptr<Texture2D> MakeSkyTexture(int index, int height) {
     }
     tex->SetPixels(px);
     AddStars(*tex, look, index);
-    tex->Apply();
+    tex->Apply(true);  // drawn only: the GPU copy is enough
     return tex;
 }
 

@@ -1,5 +1,8 @@
 #include "content/sounds/SoundCatalogue.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -7,12 +10,15 @@
 #include "content/core/ContentDir.h"
 #include "content/sounds/SoundRecipes.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "src/cameras/CameraRotation.h"
 #include "src/light_sound/Ambience.h"
 #include "src/light_sound/AnimalAudioHub.h"
 #include "src/light_sound/AudioHub.h"
@@ -84,16 +90,73 @@ std::shared_ptr<T> MakeSoundAsset(const std::string& name, const json& values, f
 }
 }  // namespace
 
+namespace {
+std::string& CacheDir() {
+    static std::string dir;
+    return dir;
+}
+
+// The folder of this build's generator and this catalogue: a new build or an edited catalogue makes
+// its sounds afresh.
+std::string VersionFolder() {
+    std::string stamp = std::string(__DATE__) + __TIME__ + Catalogue().dump();
+    uint64_t h = 1469598103934665603ull;
+    for (char c : stamp) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    char name[32];
+    std::snprintf(name, sizeof(name), "v%016llx", static_cast<unsigned long long>(h));
+    return name;
+}
+
+std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string& name) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
+    auto clip = AudioClip::LoadWav(file);  // an unreadable file is logged and made again
+    if (!clip || clip->samples() == 0 || clip->frequency() != synth::Rate) return nullptr;
+    clip->name = name;
+    return clip;
+}
+}  // namespace
+
+void SetSoundCacheDir(const std::string& dir) {
+    CacheDir().clear();
+    if (dir.empty()) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path version = fs::path(dir) / VersionFolder();
+    fs::create_directories(version, ec);
+    if (ec) {
+        Log::Warning("sounds: cannot keep sounds in '" + dir + "' (" + ec.message() + "); they are made on every start");
+        return;
+    }
+    for (const auto& old : fs::directory_iterator(dir, ec))
+        if (old.is_directory() && old.path().filename() != version.filename()) fs::remove_all(old.path(), ec);
+    CacheDir() = version.string();
+}
+
+std::string DefaultSoundCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/florimo/sounds";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/florimo/sounds";
+    return "";
+}
+
 std::shared_ptr<AudioClip> SoundClip(const std::string& recipe, int variant, float pitch) {
     static std::mutex lock;
-    const std::string key = recipe + "/" + std::to_string(variant) + "/" + std::to_string(static_cast<int>(pitch * 1000));
+    const std::string key = recipe + "_" + std::to_string(variant) + "_" + std::to_string(static_cast<int>(pitch * 1000));
     {
         std::lock_guard guard(lock);
         if (auto it = ClipCache().find(key); it != ClipCache().end()) return it->second;
     }
-    MadeSound made = MakeSound(recipe, variant, pitch);
-    if (made.samples.empty()) return nullptr;
-    auto clip = AudioClip::FromSamples(recipe + "_" + std::to_string(variant), made.samples, made.channels, synth::Rate);
+    const std::string name = recipe + "_" + std::to_string(variant);
+    const std::string file = CacheDir().empty() ? std::string() : CacheDir() + "/" + key + ".wav";
+    auto clip = FromCache(file, name);
+    if (!clip) {
+        MadeSound made = MakeSound(recipe, variant, pitch);
+        if (made.samples.empty()) return nullptr;
+        for (float& x : made.samples) x = std::clamp(std::round(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+        clip = AudioClip::FromSamples(name, made.samples, made.channels, synth::Rate);
+        if (!file.empty() && !WavWriter::WriteFile(file, made.samples, made.channels, synth::Rate))
+            Log::Warning("sounds: cannot write '" + file + "'");
+    }
     std::lock_guard guard(lock);
     ClipCache()[key] = clip;
     return clip;
@@ -239,10 +302,18 @@ int MakeAllSounds() {
 }
 
 namespace {
-// Until the zoom tool and the back button tell the ambience, it follows the world's view changes.
-class AmbienceViewLink final : public Component {
+// Until the zoom tool and the back button tell the ambience, it follows the world's view changes; the
+// globe gets its whirr.
+class SceneSoundLinks final : public Component {
 public:
     void Start() override {
+        if (CameraRotation* globe = CameraRotation::Instance(); globe && !globe->GetComponent<AudioSource>()) {
+            auto& whirr = globe->gameObject().AddComponent<AudioSource>();
+            whirr.clip = SoundClip("GlobeRotation", 0);
+            whirr.loop = true;
+            whirr.spatialBlend = 0;
+            whirr.priority = 64;
+        }
         if (NatureController* world = NatureController::Instance())
             subscription = world->OnViewModeChanged.Subscribe(*this, [](NatureViewMode mode) {
                 if (Ambience* a = Ambience::Instance()) a->ViewChanged(mode == NatureViewMode::OverView);
@@ -266,6 +337,8 @@ public:
 };
 }  // namespace
 
+void ClearSoundCache() { ClipCache().clear(); }
+
 GameObject& AddAudio(Scene& scene) {
     GameObject& go = scene.CreateGameObject("Audio");
     go.AddComponent<SimplyAudio>();
@@ -280,7 +353,7 @@ GameObject& AddAudio(Scene& scene) {
         const NatureController* world = NatureController::Instance();
         return world && NatureLib::GetDepth(x, z) < world->WaterLevel;
     };
-    go.AddComponent<AmbienceViewLink>();
+    go.AddComponent<SceneSoundLinks>();
     go.AddComponent<DayNightKey>();
     return go;
 }

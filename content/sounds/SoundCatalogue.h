@@ -28,7 +28,14 @@ class SABase;
 namespace florimo::content {
 
 // The clip of one variant of a recipe at a pitch factor, made on first request; null for an unknown recipe.
+// Samples are kept at 16-bit steps, so a clip read back from the cache equals the one first made.
 [[nodiscard]] std::shared_ptr<engine::AudioClip> SoundClip(const std::string& recipe, int variant, float pitch = 1);
+
+// Where made clips are kept as WAV files between runs (empty: in memory only, the default). Files of
+// other versions of the generator or the catalogue are removed; an unreadable file is made again.
+void SetSoundCacheDir(const std::string& dir);
+// $XDG_CACHE_HOME/florimo/sounds, else ~/.cache/florimo/sounds; empty when neither can be told.
+[[nodiscard]] std::string DefaultSoundCacheDir();
 
 // Applies the source settings of a JSON object to a sound ({"Priority": 64, "Distance": [5, 60], ...});
 // a value of the wrong kind is logged (naming `where`) and leaves that setting as it was.
@@ -42,6 +49,8 @@ void FillAmbience(Ambience& ambience);
 
 // Makes every clip the catalogue names (what the first start does); returns how many.
 int MakeAllSounds();
+// Forgets the made clips (the assets registered in Resources stay; a benchmark clears those itself).
+void ClearSoundCache();
 
 // The scene's audio object: the service, the filled hub and the ambience wired to the world.
 engine::GameObject& AddAudio(engine::Scene& scene);

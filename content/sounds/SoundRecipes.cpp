@@ -110,7 +110,7 @@ MadeSound Call(Ctx& c, float seconds, float hz0, float hz1, float vibrato, float
 
 MadeSound Sniff(Ctx& c) {
     Buffer b;
-    for (int i = 0; i < 3; ++i) Breath(b, Frames(0.14f * static_cast<float>(i)), 0.08f, 2400 * c.p, 2000 * c.p, 1.5f, 1, 0.02f, 0.05f, c.noise);
+    for (int i = 0; i < 3; ++i) Breath(b, Frames(0.14f * static_cast<float>(i)), 0.08f, 1500 * c.p, 1200 * c.p, 1.5f, 1, 0.02f, 0.05f, c.noise);
     return Effect(std::move(b), 0.3f, 0.1f, 5000);
 }
 
@@ -147,7 +147,7 @@ const std::map<std::string, Recipe>& Recipes() {
          }},
         {"Ruzzle", [](Ctx& c) {
              Buffer b;
-             ShapedNoise(b, Frames(0.7f), c.noise, Filter::Kind::BandPass, 2600 * c.Jitter(0.1f), 0.8f, [](float t) {
+             ShapedNoise(b, Frames(0.7f), c.noise, Filter::Kind::BandPass, 1500 * c.Jitter(0.1f), 0.8f, [](float t) {
                  return std::sin(Pi * std::min(t / 0.7f, 1.0f)) * (0.6f + 0.4f * std::sin(2 * Pi * 11 * t));
              });
              return Effect(std::move(b), 0.35f, 0.2f, 6000);
@@ -204,8 +204,8 @@ const std::map<std::string, Recipe>& Recipes() {
         {"SelectCamera", [](Ctx& c) { return Blip(c, {9, 12}); }},
         {"TakePhoto", [](Ctx& c) {
              Buffer b;
-             Breath(b, 0, 0.04f, 3000, 2500, 2.0f, 1, 0.001f, 0.03f, c.noise);
-             Breath(b, Frames(0.09f), 0.05f, 2200, 1800, 2.0f, 0.8f, 0.001f, 0.04f, c.noise);
+             Breath(b, 0, 0.04f, 2000, 1700, 2.0f, 1, 0.001f, 0.03f, c.noise);
+             Breath(b, Frames(0.09f), 0.05f, 1500, 1300, 2.0f, 0.8f, 0.001f, 0.04f, c.noise);
              Mallet(b, Frames(0.15f), Note(12), 0.3f, 0.25f);
              return Effect(std::move(b), 0.45f);
          }},
@@ -395,10 +395,13 @@ Buffer Wind(Noise& n, int frames, float hz, float depth, float rate) {
     Buffer b(static_cast<size_t>(frames), 0.0f);
     Filter lp(Filter::Kind::LowPass, hz, 0.7f), lp2(Filter::Kind::LowPass, hz * 1.5f, 0.7f);
     const float phase = n.Range(0, 2 * Pi);
+    float gust = 1;
     for (int i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / Rate;
-        const float gust = 1 - depth + depth * (0.5f + 0.5f * std::sin(2 * Pi * rate * t + phase)) *
-                                             (0.6f + 0.4f * std::sin(2 * Pi * rate * 2.7f * t + 2 * phase));
+        if (i % 64 == 0) {  // the gusts move slowly: worked out every 64 frames
+            const float t = static_cast<float>(i) / Rate;
+            gust = 1 - depth + depth * (0.5f + 0.5f * std::sin(2 * Pi * rate * t + phase)) *
+                                   (0.6f + 0.4f * std::sin(2 * Pi * rate * 2.7f * t + 2 * phase));
+        }
         b[static_cast<size_t>(i)] = lp2.Run(lp.Run(n.White())) * gust;
     }
     return b;
@@ -406,16 +409,19 @@ Buffer Wind(Noise& n, int frames, float hz, float depth, float rate) {
 
 void Leaves(Buffer& b, Noise& n, float amount) {
     Filter bp(Filter::Kind::BandPass, 2400, 0.7f);
+    float flutter = 0;
     for (size_t i = 0; i < b.size(); ++i) {
-        const float t = static_cast<float>(i) / Rate;
-        const float flutter = 0.5f + 0.5f * std::sin(2 * Pi * 0.23f * t) * std::sin(2 * Pi * 3.1f * t);
+        if (i % 64 == 0) {
+            const float t = static_cast<float>(i) / Rate;
+            flutter = 0.5f + 0.5f * std::sin(2 * Pi * 0.23f * t) * std::sin(2 * Pi * 3.1f * t);
+        }
         b[i] += amount * bp.Run(n.White()) * flutter;
     }
 }
 
 void Stream(Buffer& b, Noise& n, float amount) {
     Filter bp(Filter::Kind::BandPass, 700, 1.0f);
-    for (size_t i = 0; i < b.size(); ++i) b[i] += amount * bp.Run(n.White()) * (0.8f + 0.2f * std::sin(static_cast<float>(i) * 0.0009f));
+    for (size_t i = 0; i < b.size(); ++i) b[i] += amount * bp.Run(n.White()) * (0.8f + 0.2f * std::sin(static_cast<float>(i / 64) * 0.0576f));
 }
 
 void Crickets(Buffer& b, Noise& n, float amount, float hz) {

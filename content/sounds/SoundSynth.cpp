@@ -25,8 +25,15 @@ float Filter::Run(float x) {
     band += f * high;
     switch (kind) {
         case Kind::LowPass: return low;
-        case Kind::BandPass: return band;
         case Kind::HighPass: return high;
+        case Kind::BandPass: {
+            // The second stage takes the first one's band, scaled back to unity gain at the centre.
+            const float in = band * damp;
+            low2 += f * band2;
+            const float high2 = in - low2 - damp * band2;
+            band2 += f * high2;
+            return band2 * damp;
+        }
     }
     return low;
 }
@@ -50,15 +57,29 @@ void Tone(Buffer& out, int at, float seconds, float hz0, float hz1, float amplit
     const int n = Frames(seconds);
     Grow(out, static_cast<size_t>(at + n));
     double phase = 0;
-    const float ratio = hz1 / hz0;
+    // The glide and the decay advance by a constant factor per frame.
+    const double glide = std::pow(static_cast<double>(hz1) / hz0, 1.0 / std::max(n - 1, 1));
+    const float fall = std::exp(-1.0f / (std::max(decay, 1e-3f) * Rate));
+    const float rise = attack > 0 ? 1.0f / (attack * Rate) : 1.0f;
+    const int tailFrames = Frames(0.01f);
+    double hz = hz0;
+    float level = 1, in = attack > 0 ? 0.0f : 1.0f;
     for (int i = 0; i < n; ++i) {
-        const float u = static_cast<float>(i) / static_cast<float>(std::max(n - 1, 1));
-        float hz = hz0 * std::pow(ratio, u);
-        if (vibratoHz > 0) hz *= 1 + vibratoDepth * std::sin(2 * Pi * vibratoHz * static_cast<float>(i) / Rate);
-        phase += 2 * Pi * hz / Rate;
+        double f = hz;
+        if (vibratoHz > 0) f *= 1 + vibratoDepth * std::sin(2 * Pi * vibratoHz * static_cast<float>(i) / Rate);
+        phase += 2 * Pi * f / Rate;
+        if (phase > 2 * Pi) phase -= 2 * Pi;
         const float p = static_cast<float>(phase);
-        const float s = std::sin(p) + harmonics * (0.6f * std::sin(2 * p) + 0.3f * std::sin(3 * p));
-        out[static_cast<size_t>(at + i)] += amplitude * s * Envelope(i, n, attack, decay);
+        float s = std::sin(p);
+        if (harmonics != 0) {
+            const float c = std::cos(p);
+            s += harmonics * (0.6f * 2 * s * c + 0.3f * s * (3 - 4 * s * s));  // sin 2p and sin 3p
+        }
+        const float tail = std::min(static_cast<float>(n - i) / static_cast<float>(tailFrames), 1.0f);
+        out[static_cast<size_t>(at + i)] += amplitude * s * in * level * tail;
+        in = std::min(in + rise, 1.0f);
+        level *= fall;
+        hz *= glide;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace florimo::content::synth {
 
-inline constexpr int Rate = 44100;
+inline constexpr int Rate = 48000;  // the usual device rate: clips play without resampling
 inline constexpr float Pi = 3.14159265358979f;
 using Buffer = std::vector<float>;
 
@@ -28,7 +28,8 @@ private:
 // Frames for a duration in seconds.
 [[nodiscard]] inline int Frames(float seconds) { return static_cast<int>(seconds * Rate); }
 
-// A state-variable filter (12 dB per octave), run sample by sample.
+// A state-variable filter, run sample by sample: low- and high-pass at 12 dB per octave; the band-pass
+// runs two stages in a row, so that noise through it keeps little hiss above the band.
 class Filter {
 public:
     enum class Kind { LowPass, BandPass, HighPass };
@@ -38,7 +39,7 @@ public:
 
 private:
     Kind kind;
-    float f = 0, damp = 1, low = 0, band = 0;
+    float f = 0, damp = 1, low = 0, band = 0, low2 = 0, band2 = 0;
 };
 
 // --- Generators (add into `out` from frame `at` on; out grows as needed) ---

@@ -54,9 +54,15 @@ void main() {
         albedo = mix(albedo, texture(_SandTex, v_Uv).rgb, sand);
     }
     if (_Snow > 0.5) {
-        // Snow above a crisp line (straight across each facet), on the gentler faces only.
-        float line = max(fwidth(h) * 0.75, 1e-4);
-        float snow = smoothstep(-line, line, h - _EdgeLevel) * step(0.55, facet.y);
+        // Snow above a crisp snow line. The line follows the smooth ground (interpolated height and
+        // normal), never a facet's own slope, so it runs through the facets as one clean edge: a little
+        // wavy, and higher up where the ground is steep (snow slides off steep faces).
+        float wave = 0.17 * (sin(v_WorldPos.x * 0.83 + 1.3 * sin(v_WorldPos.z * 0.61)) +
+                             sin(v_WorldPos.z * 1.07 + 0.9 * sin(v_WorldPos.x * 0.47)));
+        float steep = 1.0 - clamp(normalize(v_Normal).y, 0.0, 1.0);
+        float snowLine = _EdgeLevel + wave + 3.0 * steep * steep;
+        float w = max(fwidth(h) * 0.75, 1e-4);
+        float snow = smoothstep(-w, w, h - snowLine);
         albedo = mix(albedo, texture(_SnowTex, v_Uv).rgb, snow);
     }
     // Under water the ground is wet and the light is diffuse: the facets fade out with depth.
@@ -180,8 +186,17 @@ std::shared_ptr<Material> Make(const std::string& name) {
         m = std::make_shared<Material>(
             MakeShader("WaterEdge", kGroundVertex, kWaterEdgeFragment, transparent, RenderQueue::Transparent + 1), name);
         m->SetColor("_Color", Color(0.22f, 0.52f, 0.72f, 0.62f));
-    } else if (name == "Tree" || name == "SubFoilage") {
+    } else if (name == "Tree") {
         m = std::make_shared<Material>(Shaders::Builtin("Standard"), name);
+    } else if (name == "SubFoilage") {
+        // Blades, petals and leaves are single sheets seen from both sides; the standard program lights
+        // a back face with its flipped normal.
+        const auto standard = Shaders::Builtin("Standard");
+        RenderState twoSided;
+        twoSided.cull = CullMode::Off;
+        m = std::make_shared<Material>(MakeShader("SubFoilage", standard->VertexSource(), standard->FragmentSource(), twoSided),
+                                       name);
+        m->SetColor("_Color", Colors::White);
     } else if (name == "FadeTree") {
         m = std::make_shared<Material>(MakeShader("FadeTree", kGroundVertex, kFadeFragment, transparent, RenderQueue::Transparent), name);
         m->SetColor("_Color", Colors::White);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -19,6 +20,38 @@ bool Wrap(MixVoice& v, double& pos) {
     return false;
 }
 
+// Interpolated frames from a run where every read stays inside the clip (i0 + 1 < frames), with the
+// gains moving by dl, dr per frame.
+template <int Channels>
+void Run(const MixVoice& v, double& pos, float* out, int count, float& gl, float& gr, float dl, float dr) {
+    // 32.32 fixed point inside the run: integer steps are cheaper than doubles and exact enough.
+    constexpr double One = 4294967296.0;
+    uint64_t p = static_cast<uint64_t>(pos * One);
+    const uint64_t step = static_cast<uint64_t>(v.step * One);
+    constexpr float FracScale = 1.0f / 4294967296.0f;
+    const float* d = v.data;
+    float l = gl, r = gr;
+    for (int i = 0; i < count; ++i) {
+        const auto i0 = static_cast<size_t>(p >> 32);
+        const float frac = static_cast<float>(p & 0xffffffffu) * FracScale;
+        if constexpr (Channels == 1) {
+            const float s = d[i0] + (d[i0 + 1] - d[i0]) * frac;
+            out[2 * i] += s * l;
+            out[2 * i + 1] += s * r;
+        } else {
+            const float* a = d + i0 * 2;
+            out[2 * i] += (a[0] + (a[2] - a[0]) * frac) * l;
+            out[2 * i + 1] += (a[1] + (a[3] - a[1]) * frac) * r;
+        }
+        l += dl;
+        r += dr;
+        p += step;
+    }
+    gl = l;
+    gr = r;
+    pos = static_cast<double>(p) / One;
+}
+
 // Adds one voice's next `frames` frames into a stereo buffer.
 void MixVoiceInto(MixVoice& v, float* out, int frames) {
     if (v.fresh) {
@@ -27,21 +60,35 @@ void MixVoiceInto(MixVoice& v, float* out, int frames) {
         v.fresh = false;
     }
     const int ramp = std::min(frames, RampFrames);
-    const float l0 = v.appliedLeft, r0 = v.appliedRight;
-    const float dl = (v.gainLeft - l0) / static_cast<float>(ramp), dr = (v.gainRight - r0) / static_cast<float>(ramp);
+    float gl = v.appliedLeft, gr = v.appliedRight;
+    const float dl = (v.gainLeft - gl) / static_cast<float>(ramp), dr = (v.gainRight - gr) / static_cast<float>(ramp);
     double pos = v.position;
     const int last = v.frames - 1;
-    const bool silent = l0 == 0 && r0 == 0 && v.gainLeft == 0 && v.gainRight == 0;
-    if (silent) {  // keeps time without touching the samples
+    if (gl == 0 && gr == 0 && v.gainLeft == 0 && v.gainRight == 0) {  // keeps time without touching the samples
         pos += v.step * frames;
         Wrap(v, pos);
         v.position = pos;
         return;
     }
-    for (int i = 0; i < frames; ++i) {
+    int i = 0;
+    while (i < frames) {
         if (!Wrap(v, pos)) break;
-        const int i0 = static_cast<int>(pos);
-        const int i1 = i0 < last ? i0 + 1 : (v.loop ? 0 : i0);
+        // Frames before the gains settle glide; after that they hold.
+        const int gliding = i < ramp ? ramp - i : frames - i;
+        const float stepL = i < ramp ? dl : 0, stepR = i < ramp ? dr : 0;
+        if (i == ramp) gl = v.gainLeft, gr = v.gainRight;
+        // How many frames read strictly inside the clip from here.
+        const int inside = pos < last ? static_cast<int>(std::ceil((last - pos) / v.step)) : 0;
+        const int count = std::min(gliding, inside);
+        if (count > 0) {
+            if (v.channels == 1) Run<1>(v, pos, out + 2 * i, count, gl, gr, stepL, stepR);
+            else Run<2>(v, pos, out + 2 * i, count, gl, gr, stepL, stepR);
+            i += count;
+            continue;
+        }
+        // The last frame of the clip: its neighbour is the first frame when looping, else itself.
+        const int i0 = std::min(static_cast<int>(pos), last);
+        const int i1 = v.loop ? 0 : i0;
         const float frac = static_cast<float>(pos - i0);
         float sl, sr;
         if (v.channels == 1) {
@@ -52,10 +99,12 @@ void MixVoiceInto(MixVoice& v, float* out, int frames) {
             sl = a[0] + (b[0] - a[0]) * frac;
             sr = a[1] + (b[1] - a[1]) * frac;
         }
-        const float fi = static_cast<float>(std::min(i, ramp));
-        out[2 * i] += sl * (l0 + dl * fi);
-        out[2 * i + 1] += sr * (r0 + dr * fi);
+        out[2 * i] += sl * gl;
+        out[2 * i + 1] += sr * gr;
+        gl += stepL;
+        gr += stepR;
         pos += v.step;
+        ++i;
     }
     if (!v.ended) Wrap(v, pos);
     v.position = pos;

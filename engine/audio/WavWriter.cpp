@@ -39,7 +39,8 @@ bool WavWriter::Write(std::span<const float> interleaved) {
     std::vector<char> bytes(interleaved.size() * 2);
     for (size_t i = 0; i < interleaved.size(); ++i) {
         const float x = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.0f, 1.0f) : 0.0f;
-        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(x * 32767.0f)));
+        // The same scale readers use (v / 32768), so a written sample reads back exactly.
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(std::lround(x * 32768.0f), -32768L, 32767L)));
         bytes[2 * i] = static_cast<char>(v & 0xff);
         bytes[2 * i + 1] = static_cast<char>(v >> 8);
     }

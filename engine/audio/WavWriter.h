@@ -1,6 +1,7 @@
 #pragma once
 // Writes 16-bit PCM WAV files: a whole clip at once, or a stream of frames (the game's mix) whose
-// header is completed when the writer closes. Samples are clamped to [-1, 1] first.
+// header is completed when the writer closes. Samples are clamped to [-1, 1] first; a sample of v / 32768
+// is written as v, exactly.
 #include <cstdint>
 #include <fstream>
 #include <span>

@@ -1,5 +1,7 @@
 #include "engine/platform/QualitySettings.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,6 +18,7 @@ std::vector<QualityLevel>& Table() {
     return levels;
 }
 int current = 2;
+int maximum = -1;
 
 void Apply(const QualityLevel& l, bool expensive) {
     if (expensive) QualitySettings::antiAliasing = l.antiAliasing;
@@ -35,8 +38,21 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
                      std::to_string(level < 0 ? 0 : count - 1));
         level = level < 0 ? 0 : count - 1;
     }
+    if (maximum >= 0 && level > maximum) level = std::min(maximum, count - 1);
     current = level;
     Apply(Table()[static_cast<size_t>(level)], applyExpensiveChanges);
+}
+
+void QualitySettings::SetMaximumLevel(int level) {
+    maximum = level < 0 ? -1 : level;
+    if (maximum >= 0 && current > maximum) SetQualityLevel(current);
+}
+
+int QualitySettings::MaximumLevel() { return maximum; }
+
+int QualitySettings::MaximumAntiAliasing() {
+    if (maximum < 0) return 8;
+    return Table()[static_cast<size_t>(std::min(maximum, static_cast<int>(Table().size()) - 1))].antiAliasing;
 }
 
 const std::vector<QualityLevel>& QualitySettings::Levels() { return Table(); }

@@ -35,9 +35,16 @@ struct QualitySettings {
     static inline int vSyncCount = 1;
 
     [[nodiscard]] static int GetQualityLevel();
-    // Out-of-range levels are clamped (with a warning). Without the expensive changes the anti-aliasing
-    // stays as it is, so switching levels never rebuilds the frame buffers.
+    // Out-of-range levels are clamped (with a warning), and levels above the maximum quietly lowered to
+    // it. Without the expensive changes the anti-aliasing stays as it is, so switching levels never
+    // rebuilds the frame buffers.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+    // The highest level anyone may choose (the player's --quality); the current level is lowered to it
+    // at once when above. -1 (the start) allows every level.
+    static void SetMaximumLevel(int level);
+    [[nodiscard]] static int MaximumLevel();
+    // The most multisamples the maximum level allows (its own anti-aliasing; any with no maximum).
+    [[nodiscard]] static int MaximumAntiAliasing();
     [[nodiscard]] static const std::vector<QualityLevel>& Levels();
     [[nodiscard]] static std::vector<std::string> Names();
     // Replaces the table (an empty table is refused) and applies the current level again.

@@ -55,6 +55,7 @@ void RenderSystem::RenderFrame() {
     Camera* mainCamera = Camera::main();
     bool linesDrawn = false;
     cameras = Camera::allCameras();
+    RenderFrameShadows(mainCamera);
     for (Camera* camera : cameras) {
         if (!InActiveScene(*camera)) continue;
         // Debug lines go to the main camera, or to the first screen camera when there is none.
@@ -71,6 +72,29 @@ void RenderSystem::RenderFrame() {
     DrawableRenderer::EndDrawing();
     DrawQueue::Instance().ExpireLines();
     RenderTexture::ReleaseUnusedTemporaries(Time::frameCount);
+}
+
+// One shadow map a frame, for the main view (or the first perspective camera when there is no main
+// camera); every perspective camera of the frame reads it.
+void RenderSystem::RenderFrameShadows(Camera* mainCamera) {
+    frameShadow = {};
+    Camera* view = mainCamera && InActiveScene(*mainCamera) && !mainCamera->orthographic ? mainCamera : nullptr;
+    if (!view)
+        for (Camera* c : cameras)
+            if (InActiveScene(*c) && !c->orthographic) {
+                view = c;
+                break;
+            }
+    const Light* sun = RenderSettings::MainLight();
+    if (!view || !sun || !InActiveScene(*sun) || sun->shadows == LightShadows::None ||
+        QualitySettings::shadows == ShadowQuality::Disable)
+        return;
+    if (!PrepareShadows(*view, *sun, frameShadow)) {
+        frameShadow = {};
+        return;
+    }
+    backend->RenderShadows(frameShadow, casters);
+    ++stats.shadowMaps;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -332,11 +356,7 @@ void RenderSystem::DrawCamera(Camera& camera, bool withDebugLines) {
     Collect(camera, planes, pass.position, camera.transform().Forward());
     Sort();
 
-    const Light* sun = RenderSettings::MainLight();
-    if (sun && InActiveScene(*sun) && sun->shadows != LightShadows::None &&
-        QualitySettings::shadows != ShadowQuality::Disable && !camera.orthographic && !order.empty() &&
-        PrepareShadows(camera, *sun, pass.shadow))
-        backend->RenderShadows(pass.shadow, casters);
+    if (frameShadow.enabled && !camera.orthographic) pass.shadow = frameShadow;
 
     backend->BeginCamera(pass);
     for (const DrawCommand* c : order) backend->Draw(*c);

@@ -5,8 +5,8 @@
 // queued with Graphics::DrawMesh whose layer is in its culling mask and whose bounds touch its view.
 // Opaque draws (render queue < 2500) go first, by queue, grouped by shader and material, front to back
 // within a group; then transparent ones by queue, back to front. The main camera also draws the debug
-// lines. With shadows on (quality level and main light), each perspective camera first renders the
-// shadow map of the casters around its view.
+// lines. With shadows on (quality level and main light), the frame starts with one shadow map of the
+// casters around the main camera's view, which every perspective camera of the frame then reads.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +25,7 @@ struct RenderStats {
     int draws = 0;         // draw commands sent to the backend (all cameras)
     int culled = 0;        // candidates left out by the view test
     int shadowCasters = 0;
+    int shadowMaps = 0;  // shadow maps rendered (at most one a frame)
 };
 
 class RenderSystem {
@@ -55,6 +56,7 @@ private:
     void Sort();
     [[nodiscard]] LightingData GatherLights(const Camera& camera, const FrustumPlanes& planes) const;
     bool PrepareShadows(const Camera& camera, const Light& light, ShadowData& shadow);
+    void RenderFrameShadows(Camera* mainCamera);
     [[nodiscard]] bool InActiveScene(const Component& c) const;
     // The mesh to draw for a renderer, with its bone matrices when the backend skins it on the GPU.
     const Mesh* MeshOf(DrawableRenderer& r, std::span<const Matrix4x4>& bones);
@@ -67,6 +69,7 @@ private:
     std::vector<const DrawCommand*> order;
     std::vector<const DrawCommand*> casters;
     std::vector<DrawCommand> casterCommands;
+    ShadowData frameShadow;  // this frame's shadow map (enabled false when there is none)
     std::vector<LineVertex> lines;
     std::vector<LineVertex> overlayLines;
     std::vector<Camera*> cameras;

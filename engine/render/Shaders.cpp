@@ -39,6 +39,24 @@ void main() {
 }
 )";
 
+// Cut-out: the standard look, with texels below "_Cutoff" alpha left out (leaves, grass cards). The
+// shadow pass leaves them out too.
+const char* const kCutoutFragment = R"(
+uniform sampler2D _MainTex;
+uniform float _Cutoff;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+void main() {
+    vec4 albedo = texture(_MainTex, v_Uv) * v_Color;
+    if (albedo.a < _Cutoff) discard;
+    vec3 n = normalize(v_Normal) * (gl_FrontFacing ? 1.0 : -1.0);
+    vec3 color = albedo.rgb * Lighting(v_WorldPos, n);
+    fragColor = vec4(ApplyFog(color, v_WorldPos), 1.0);
+}
+)";
+
 const char* const kUnlitVertex = R"(
 uniform vec4 _Color;
 uniform vec4 _MainTex_ST;
@@ -96,6 +114,11 @@ std::shared_ptr<Shader> Make(const std::string& name) {
     std::shared_ptr<Shader> s;
     if (name == "Standard") {
         s = std::make_shared<Shader>(name, kStandardVertex, kStandardFragment);
+    } else if (name == "Cutout") {
+        RenderState st;
+        st.cull = CullMode::Off;
+        s = std::make_shared<Shader>(name, kStandardVertex, kCutoutFragment, st, RenderQueue::AlphaTest);
+        s->Defaults().SetFloat(PropertyToID("_Cutoff"), 0.5f);
     } else if (name == "Unlit") {
         s = std::make_shared<Shader>(name, kUnlitVertex, kUnlitFragment);
     } else if (name == "Unlit/Transparent") {
@@ -121,7 +144,7 @@ std::shared_ptr<Shader> Make(const std::string& name) {
     return s;
 }
 
-const char* const kNames[] = {"Standard", "Unlit", "Unlit/Transparent", "Internal/Lines", "Internal/Blit"};
+const char* const kNames[] = {"Standard", "Cutout", "Unlit", "Unlit/Transparent", "Internal/Lines", "Internal/Blit"};
 }  // namespace
 
 std::shared_ptr<Shader> Builtin(const std::string& name) {

@@ -47,6 +47,8 @@ namespace engine::Shaders {
 
 // The built-in shaders, made on first use and registered in Resources as "Shaders/<name>":
 //   "Standard"          lit: _MainTex x _Color x vertex colour, main light with shadows, point lights, fog
+//   "Cutout"            "Standard" without the texels whose alpha is below "_Cutoff" (0.5), both faces,
+//                       queue 2450; any material with a "_Cutoff" above 0 casts shadows cut out alike
 //   "Unlit"             _MainTex x _Color x vertex colour, with fog
 //   "Unlit/Transparent" the same, alpha-blended, no depth write, queue 3000, both faces
 //   "Internal/Lines"    vertex colours, for debug lines

@@ -1,6 +1,9 @@
 #pragma once
 // A texture with RGBA8 pixels kept on the CPU. Pixel (0, 0) is the bottom-left corner, as texture
 // coordinate (0, 0). Changes reach the GPU at the next Apply(); the renderer uploads before the next draw.
+// A texture applied with makeNoLongerReadable gives its CPU copy up once a GPU backend has uploaded it
+// (the null backend uploads nothing, so it keeps it); from then on reads give black and writes are
+// ignored, until Reinitialize or LoadImage gives it pixels again.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -51,7 +54,29 @@ public:
     void Reinitialize(int width, int height);
 
     // Marks the pixels for upload (with mipmaps rebuilt by the GPU when the texture has them).
-    void Apply() { ++version; }
+    void Apply(bool makeNoLongerReadable = false) {
+        if (makeNoLongerReadable) readable = false;
+        std::vector<std::vector<Color32>>().swap(mipLevels);
+        ++version;
+    }
+    // A finished image handed over whole, as a worker thread made it: the texture takes its size and
+    // the pixels move in, with no fill and no copy (RGB24 textures expect opaque pixels). `mips`, when
+    // given, are levels 1.. as BuildMipLevels makes them; the GPU then uploads those instead of making
+    // its own. Counts as an Apply(makeNoLongerReadable).
+    void Install(int width, int height, std::vector<Color32>&& pixels, std::vector<std::vector<Color32>>&& mips = {},
+                 bool makeNoLongerReadable = false);
+    // Levels 1, 2, ... down to 1 x 1 of an image, each pixel the mean of the 2 x 2 above it (the last
+    // row or column repeats where a side is odd). Pure: safe on any thread.
+    [[nodiscard]] static std::vector<std::vector<Color32>> BuildMipLevels(const std::vector<Color32>& base, int width,
+                                                                          int height);
+    // The levels given with Install, until the next Apply; empty otherwise.
+    [[nodiscard]] const std::vector<std::vector<Color32>>& PrebuiltMipLevels() const { return mipLevels; }
+    [[nodiscard]] bool IsReadable() const { return readable; }
+    // For GPU backends, right after uploading: frees the CPU copy of a texture that is no longer
+    // readable. The pixels are the texture's cache of what the GPU holds, hence const.
+    void ReleasePixelsAfterUpload() const;
+    // False once the CPU copy was given up.
+    [[nodiscard]] bool HasPixels() const { return !pixels.empty(); }
 
     // Copies pixels of the active render target (RenderTexture::active, or the last frame drawn on the
     // screen when none is active) into this texture at (destX, destY). Call Apply() afterwards.
@@ -72,7 +97,9 @@ public:
 
 private:
     [[nodiscard]] size_t Index(int x, int y) const { return static_cast<size_t>(y) * width + x; }
-    std::vector<Color32> pixels;
+    mutable std::vector<Color32> pixels;
+    mutable std::vector<std::vector<Color32>> mipLevels;
+    bool readable = true;
     TextureFormat format;
     bool mipChain;
 };

@@ -7,6 +7,7 @@
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/gui/GuiController.h"
 #include "src/input/SimplyTouch.h"
+#include "src/light_sound/SimplyAudio.h"
 #include "src/tools/ToolController.h"
 
 namespace florimo {
@@ -40,6 +41,7 @@ void CameraController::SetMainCamera(IMainCameraController* camera) {
     if (mainCamera && mainCamera != camera) mainCamera->DisableCamera();
     mainCamera = camera;
     if (!mainCamera) return;
+    if (SimplyAudio* audio = SimplyAudio::Instance()) audio->SetListener(mainCamera->GetTrans());
     mainCamera->EnableCamera();
     Camera* cam = mainCamera->GetCamera();
     Camera::SetMain(cam);

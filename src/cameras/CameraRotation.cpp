@@ -74,7 +74,7 @@ void CameraRotation::OnTouch(const STTouchList& touches) {
         for (const auto& t : touches) {
             if (t->State != STTouchState::Press || t->Used) continue;
             const Vector3 p = gui->ScreenToWorldPoint({t->Position.x, t->Position.y, gui->nearClipPlane});
-            if (Vector2(p.x - centre.x, p.y - centre.y).length() > GlobeRadius) continue;
+            if (glm::length(Vector2(p.x - centre.x, p.y - centre.y)) > GlobeRadius) continue;
             touch = t;  // the last such touch wins
         }
         if (touch) {

@@ -11,6 +11,7 @@
 #include "src/cameras/CameraRotation.h"
 #include "src/cameras/CullableCamera.h"
 #include "src/cameras/SkyboxRender.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 
@@ -140,6 +141,7 @@ void OverViewCameraController::ResetToHomeScreen() {
 
 void OverViewCameraController::GotoOverView() {
     cutsceneFlag = true;
+    AudioHub::Play(&AudioHub::LeaveHomeScreenSwosh);
     StartCoroutine(GotoOverViewCO());
 }
 
@@ -169,6 +171,7 @@ Sequence OverViewCameraController::GotoOverViewCO() {
 }
 
 void OverViewCameraController::GotoHome() {
+    AudioHub::Play(&AudioHub::GotoHomeScreenSwosh);
     cutsceneFlag = true;
     StartCoroutine(GotoHomeCO());
 }

@@ -128,7 +128,7 @@ void ZoomViewCameraController::OnTouch(const STTouchList& touches) {
             break;
         }
     } else if (touch->State == STTouchState::Release) {
-        if ((touch->Position - firstTouchPos).length() < kTapTravel || !currentTouchMoved) TapCheck(touch, true);
+        if (glm::length(touch->Position - firstTouchPos) < kTapTravel || !currentTouchMoved) TapCheck(touch, true);
         currentTouchMoved = false;
         touch.reset();
         lastTouchPos = {0, 0};

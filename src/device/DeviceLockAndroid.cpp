@@ -72,7 +72,9 @@ bool DeviceLockAndroidSlowGPU::IsSlow(std::string_view n) {
     if (Has(n, "SGX") && HasAny(n, {"520", "530", "531", "535", "540", "545", "543"})) return true;
     if (Has(n, "Mali") && HasAny(n, {"55", "200", "300"})) return true;
     if (Has(n, "G6100")) return true;
-    return Has(n, "Tegra 2");
+    if (Has(n, "Tegra 2")) return true;
+    // Software rasterizers: every pixel costs processor time, as on the weakest tablets.
+    return HasAny(n, {"llvmpipe", "softpipe", "SwiftShader"});
 }
 
 void DeviceLockAndroidSlowGPU::ResetCache() {

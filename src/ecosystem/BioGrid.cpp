@@ -55,7 +55,7 @@ void BioGrid::BuildSpheres() {
 
 Sequence BioGrid::FirstEvaluation() {
     co_await WaitSeconds{FirstEvaluationDelay};
-    for (BioSphere* s : bioSpheres) s->Evaluate(Populations);
+    for (BioSphere* s : bioSpheres) s->Evaluate(Populations, SubFoilageHabitats);
 }
 
 void BioGrid::Update() {
@@ -69,10 +69,14 @@ void BioGrid::EvaluateNext() {
     if (activeList.empty()) return;
     const int index = Random::Range(0, static_cast<int>(activeList.size()));
     BioSphere* s = activeList[static_cast<size_t>(index)];
-    s->Evaluate(Populations);
+    s->Evaluate(Populations, SubFoilageHabitats);
     activeList.erase(activeList.begin() + index);
     inactiveList.push_back(s);
     if (activeList.empty()) std::swap(activeList, inactiveList);
+}
+
+void BioGrid::OnDestroy() {
+    for (auto& s : spheres) s->ReleaseFood();
 }
 
 AnimalPopulationInstance* BioGrid::PopulationOf(const AnimalPopulation* population) const {

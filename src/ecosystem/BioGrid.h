@@ -26,6 +26,7 @@ public:
     int SphereCount = 10;  // areas per side of the corner lattice; at least 2
     int MaxFoodPerSphere = 2;
     std::vector<std::shared_ptr<const AnimalPopulation>> AnimalPopulations;
+    std::vector<std::shared_ptr<const SubFoilageHabitat>> SubFoilageHabitats;
     float evaluateInterval = 0.01f;  // least time between two evaluations, seconds
 
     // --- Records ---
@@ -35,6 +36,8 @@ public:
     // --- Lifecycle ---
     void Start() override;
     void Update() override;
+    // Wild food still held by the areas goes with them.
+    void OnDestroy() override;
 
     // Growth of the population's kind at a world position: credits the population and lets the areas
     // around the point try to spawn one of its animals. A population not on the map changes nothing.

@@ -11,6 +11,8 @@
 #include "src/ecosystem/EcosystemEffects.h"
 #include "src/foundation/Vectors.h"
 #include "src/vegetation/HabitatSO.h"
+#include "src/vegetation/SubFoilageController.h"
+#include "src/vegetation/SubFoilageInstance.h"
 #include "src/vegetation/TreeBrush.h"
 #include "src/vegetation/TreeObjectInstance.h"
 #include "src/world/NatureController.h"
@@ -41,20 +43,28 @@ BioSphere::BioSphere(const Vector2& position, float radius, int maxFood, bool an
     totalArea_div = 1.0f / (Mathf::PI * radius * radius);
 }
 
+BioSphere::~BioSphere() { ReleaseFood(); }
+
 void BioSphere::FetchCollaborators() {
     nc = NatureController::Instance();
     ac = AnimalController::Instance();
+    sfc = SubFoilageController::Instance();
 }
 
 // --- Evaluation ---
 
-void BioSphere::Evaluate(std::vector<std::unique_ptr<AnimalPopulationInstance>>& animalPopulations) {
+void BioSphere::Evaluate(std::vector<std::unique_ptr<AnimalPopulationInstance>>& animalPopulations,
+                         const std::vector<std::shared_ptr<const SubFoilageHabitat>>& subFoilageHabitats) {
     if (!nc) FetchCollaborators();
     if (!nc) return;
     MeasureGround();
     gotTrees = true;
     MeasureTrees();
     if (AnimalSphere) EvaluatePopulations(animalPopulations);
+    // Plants that withered on their own (the ground changed under them) no longer count.
+    std::erase_if(subFoilageInstances, [](const auto& s) { return !s || s->Destroyed(); });
+    for (const auto& h : subFoilageHabitats)
+        if (h) EvaluateSubFoilage(*h);
     MarkWaterRing();
     if (AnimalSphere) FireAmbientParticles();
     gotAnimals = false;
@@ -161,6 +171,112 @@ bool BioSphere::EvaluatePopulation(const AnimalPopulationInstance& popInst) {
         if (a && a->PopulationInstance == &popInst) ++own;
     }
     return own < pop.MaxSelfPopulationDensity;
+}
+
+// --- Ground cover and food ---
+
+void BioSphere::EvaluateSubFoilage(const SubFoilageHabitat& h) {
+    auto& active = activeSubFoilageHabitats;
+    const bool listed = std::find(active.begin(), active.end(), &h) != active.end();
+    if (!Evaluate(h)) {
+        if (listed) ClearHabitat(h);
+        return;
+    }
+    if (!listed) active.push_back(&h);
+    if (!sfc) sfc = SubFoilageController::Instance();
+    if (!sfc) return;
+    SpawnFood(h);
+    SpawnCover(h);
+}
+
+void BioSphere::SpawnFood(const SubFoilageHabitat& h) {
+    if (h.Foods.empty() || static_cast<int>(foodObjects.size()) >= MaxFood) return;
+    if (Time::time - lastFoodSpawn <= h.FoodMinSpawnDelay) return;
+    const auto food = h.GetRandomFood();
+    if (!food) return;
+    const Vector2 pos = GetFoilagePos(Radius - food->Radius, food->Radius, food->TreeHugger, 1.5f, h);
+    if (pos.x * pos.x + pos.y * pos.y < 1e-10f) return;
+    if (IFoodItem* item = sfc->SpawnFood(*food, pos, this, &h)) {
+        foodObjects.push_back(item);
+        lastFoodSpawn = Time::time;
+    }
+}
+
+void BioSphere::SpawnCover(const SubFoilageHabitat& h) {
+    if (static_cast<int>(subFoilageInstances.size()) >= h.MaxSubFoilagePerBioSphere) return;
+    if (!h.RereObjects.empty() && Random::Range(0.0f, 1.0f) < h.RareObjectChance) {
+        SpawnObject(h, h.GetRandomRareObject());
+    } else if (!h.Plates.empty() && Random::Range(0.0f, 1.0f) < h.PlateChance) {
+        SpawnPlate(h, h.GetRandomPlate());
+    } else {
+        SpawnObject(h, h.GetRandomObject());
+    }
+}
+
+void BioSphere::SpawnObject(const SubFoilageHabitat& h, const std::shared_ptr<const SubFoilageObject>& o) {
+    if (!o) return;
+    const float s = Random::Range(o->ScaleRange.x, o->ScaleRange.y);
+    const Vector2 pos = GetFoilagePos(Radius - s * o->Radius, o->Radius, o->TreeHugger, s, h);
+    if (pos.x * pos.x + pos.y * pos.y < 1e-10f) return;
+    Keep(sfc->SpawnSubFoilage(&h, o, pos, s, true));
+}
+
+void BioSphere::SpawnPlate(const SubFoilageHabitat& h, const std::shared_ptr<const SubFoilageObject>& p) {
+    if (!p) return;
+    const float s = Random::Range(p->ScaleRange.x, p->ScaleRange.y);
+    const Vector2 at = GetFoilagePos(Radius - s * p->Radius, p->Radius, p->TreeHugger, s, h);
+    if (at.x * at.x + at.y * at.y < 1e-10f) return;
+    Keep(sfc->SpawnSubFoilage(&h, p, at, s, false));
+    // At least two and at most five companions are attempted.
+    for (int i = 0; i < Random::Range(2, 6); ++i) {
+        const auto c = h.GetRandomObject();
+        if (!c || c->DontAllowPlates) continue;
+        const float t = Random::Range(c->ScaleRange.x, c->ScaleRange.y);
+        const Vector2 pos = at + Vec2::RandomRangeDonut(s * p->Radius - t * c->Radius, 0);
+        Keep(sfc->SpawnSubFoilage(&h, c, pos, t, true));
+    }
+}
+
+void BioSphere::Keep(std::shared_ptr<SubFoilageInstance> instance) {
+    if (instance) subFoilageInstances.push_back(std::move(instance));
+}
+
+void BioSphere::ClearHabitat(const SubFoilageHabitat& h) {
+    std::erase(activeSubFoilageHabitats, &h);
+    std::vector<std::shared_ptr<SubFoilageInstance>> leaving;
+    std::erase_if(subFoilageInstances, [&](const auto& s) {
+        if (s->OriginHabitat != &h) return false;
+        leaving.push_back(s);
+        return true;
+    });
+    for (const auto& s : leaving) s->Die(false);
+    std::vector<IFoodItem*> food;
+    for (IFoodItem* f : foodObjects)
+        if (f->OriginHabitat == &h) food.push_back(f);
+    for (IFoodItem* f : food) f->KillMe();
+}
+
+Vector2 BioSphere::GetFoilagePos(float r, float radius, bool treeHugger, float scale, const SubFoilageHabitat& hab) {
+    if (treeHugger) {
+        if (!gotTrees) FillTreeRegister();
+        if (treeCount == 0) return {0, 0};
+        const int n = std::min(treeCount, RegisterSize);
+        const auto* tree = dynamic_cast<const TreeObjectInstance*>(
+            CollisionRefObject::GetByPtr(treeRegister[static_cast<size_t>(Random::Range(0, n))]));
+        if (tree && tree->MasterObject) {
+            const float d = radius * scale + tree->MasterObject->StemRadius;
+            return tree->CollisionPosition + Vec2::RandomRangeDonut(d + hab.TreeHugeDistance, d);
+        }
+    }
+    return Position + Vec2::RandomRangeDonut(r, 0);
+}
+
+void BioSphere::RemoveFood(IFoodItem& foodGameObject) { std::erase(foodObjects, &foodGameObject); }
+
+void BioSphere::ReleaseFood() {
+    const std::vector<IFoodItem*> food = std::move(foodObjects);
+    foodObjects.clear();
+    for (IFoodItem* f : food) f->DestroyMe();
 }
 
 // --- Water and particles ---

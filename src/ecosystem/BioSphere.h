@@ -14,18 +14,24 @@
 #include "engine/core/Math.h"
 #include "naturelib.h"
 #include "src/ecosystem/AnimalPopulation.h"
+#include "src/vegetation/SubFoilageFood.h"
 
 namespace florimo {
 
 class AnimalController;
 class NatureController;
+class SubFoilageController;
+class SubFoilageInstance;
 struct HabitatSO;
+struct SubFoilageHabitat;
+struct SubFoilageObject;
 
-class BioSphere {
+class BioSphere final : public IFoodSphere {
 public:
     static constexpr int RegisterSize = 128;
 
     BioSphere(const engine::Vector2& position, float radius, int maxFood, bool animalSphere);
+    ~BioSphere() override;
     BioSphere(const BioSphere&) = delete;
     BioSphere& operator=(const BioSphere&) = delete;
 
@@ -44,14 +50,32 @@ public:
     void FetchCollaborators();
 
     // --- Evaluation ---
-    // The full evaluation against the grid's population records.
-    void Evaluate(std::vector<std::unique_ptr<AnimalPopulationInstance>>& animalPopulations);
+    // The full evaluation against the grid's population records and ground-cover habitats.
+    void Evaluate(std::vector<std::unique_ptr<AnimalPopulationInstance>>& animalPopulations,
+                  const std::vector<std::shared_ptr<const SubFoilageHabitat>>& subFoilageHabitats = {});
     // Whether this sphere suits the habitat's thresholds.
     [[nodiscard]] bool Evaluate(const HabitatSO& habitat);
     // Room for one more animal of the population here.
     [[nodiscard]] bool EvaluatePopulation(const AnimalPopulationInstance& popInst);
     // Any tree under the sphere with a density within [minMax.x, minMax.y].
     [[nodiscard]] bool CheckTreeDencity(const engine::Vector2& minMax);
+
+    // --- Ground cover and food ---
+    // A spot for a new plant or food item of footprint Radius at `scale`: around a tree stem for a tree
+    // hugger, else within r of the centre. (0, 0) when none was found.
+    [[nodiscard]] engine::Vector2 GetFoilagePos(float r, float Radius, bool TreeHugger, float scale,
+                                                const SubFoilageHabitat& hab);
+    // A wild food item of this sphere is gone (eaten, withered or destroyed).
+    void RemoveFood(IFoodItem& foodGameObject) override;
+    // Destroys the wild food this sphere still holds (the grid is going away).
+    void ReleaseFood();
+    [[nodiscard]] const std::vector<IFoodItem*>& FoodObjects() const { return foodObjects; }
+    [[nodiscard]] const std::vector<std::shared_ptr<SubFoilageInstance>>& SubFoilageInstances() const {
+        return subFoilageInstances;
+    }
+    [[nodiscard]] const std::vector<const SubFoilageHabitat*>& ActiveSubFoilageHabitats() const {
+        return activeSubFoilageHabitats;
+    }
 
     // --- Spawning ---
     // Tries to spawn one animal of the population; emitPos is where the growth happened (the trail's start).
@@ -66,6 +90,13 @@ private:
     void MeasureGround();
     void MeasureTrees();
     void EvaluatePopulations(std::vector<std::unique_ptr<AnimalPopulationInstance>>& animalPopulations);
+    void EvaluateSubFoilage(const SubFoilageHabitat& h);
+    void SpawnFood(const SubFoilageHabitat& h);
+    void SpawnCover(const SubFoilageHabitat& h);
+    void SpawnObject(const SubFoilageHabitat& h, const std::shared_ptr<const SubFoilageObject>& o);
+    void SpawnPlate(const SubFoilageHabitat& h, const std::shared_ptr<const SubFoilageObject>& p);
+    void Keep(std::shared_ptr<SubFoilageInstance> instance);
+    void ClearHabitat(const SubFoilageHabitat& h);
     void MarkWaterRing();
     void FireAmbientParticles();
     void FillTreeRegister();
@@ -79,10 +110,15 @@ private:
     bool gotAnimals = false;
     NatureController* nc = nullptr;
     AnimalController* ac = nullptr;
+    SubFoilageController* sfc = nullptr;
     int lastGroundVersion = -1;
     int lastObjectVersion = 0;
     float totalArea_div = 1;
     float lastWaterRing = 0;
+    std::vector<const SubFoilageHabitat*> activeSubFoilageHabitats;  // not owned: habitats are assets
+    std::vector<std::shared_ptr<SubFoilageInstance>> subFoilageInstances;
+    std::vector<IFoodItem*> foodObjects;  // not owned: each leaves through RemoveFood
+    float lastFoodSpawn = 0;
 };
 
 }  // namespace florimo

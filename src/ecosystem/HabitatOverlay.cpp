@@ -49,12 +49,24 @@ std::vector<std::string> HabitatOverlay::Label(const BioSphere& s, const BioGrid
     return lines;
 }
 
+// One colour per population, in the grid's order (the window's legend shows which is which).
+ImU32 PopulationColor(size_t index, float alpha) {
+    static const float palette[][3] = {{0.95f, 0.85f, 0.55f}, {0.80f, 0.50f, 0.25f}, {1.00f, 0.45f, 0.15f},
+                                       {0.45f, 0.30f, 0.20f}, {0.55f, 0.55f, 0.60f}, {0.30f, 0.75f, 0.95f},
+                                       {0.95f, 0.35f, 0.60f}, {0.60f, 0.95f, 0.40f}};
+    const float* c = palette[index % (sizeof palette / sizeof palette[0])];
+    return Rgba(c[0], c[1], c[2], alpha);
+}
+
 void HabitatOverlay::Draw() {
     const BioGrid* grid = BioGrid::Instance();
     const Camera* cam = Camera::main();
     if (!grid || !cam || !ImGui::GetCurrentContext()) return;
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const float height = static_cast<float>(Screen::height);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const BioSphere* hovered = nullptr;
+    float hoveredDistance = 1e9f;
     for (const auto& sphere : grid->Spheres()) {
         const BioSphere& s = *sphere;
         const float y = NatureLib::GetDepth(s.Position);
@@ -63,30 +75,60 @@ void HabitatOverlay::Draw() {
         const Vector3 e = cam->WorldToScreenPoint(Vector3(s.Position.x + s.Radius, y, s.Position.y));
         const float r = std::hypot(e.x - c.x, e.y - c.y);
         const ImVec2 centre(c.x, height - c.y);
-        list->AddCircle(centre, r, GroundTint(s, s.AnimalSphere ? 0.9f : 0.4f), 32, s.AnimalSphere ? 2.0f : 1.0f);
-        if (!s.AnimalSphere && !LabelBorderSpheres) continue;
+        list->AddCircle(centre, r, GroundTint(s, s.AnimalSphere ? 0.8f : 0.35f), 32, s.AnimalSphere ? 1.5f : 1.0f);
+        const float d = std::hypot(mouse.x - centre.x, mouse.y - centre.y);
+        if (d < r && d < hoveredDistance && (s.AnimalSphere || LabelBorderSpheres)) {
+            hovered = &s;
+            hoveredDistance = d;
+        }
+        if (!s.AnimalSphere) continue;
+        // A dot per population the area suits, in a row at its centre.
+        std::vector<size_t> suited;
+        for (size_t i = 0; i < grid->Populations.size(); ++i) {
+            const auto& homes = grid->Populations[i]->AvailableBioSpheres;
+            if (std::find(homes.begin(), homes.end(), &s) != homes.end()) suited.push_back(i);
+        }
+        const float dot = std::clamp(r * 0.12f, 2.5f, 6.0f);
+        float x = centre.x - (static_cast<float>(suited.size()) - 1) * dot * 1.25f;
+        for (size_t i : suited) {
+            list->AddCircleFilled(ImVec2(x, centre.y), dot, PopulationColor(i, 0.95f));
+            x += dot * 2.5f;
+        }
+        // Close up there is room for the shares themselves.
+        if (r < 70) continue;
         const std::vector<std::string> lines = Label(s, *grid);
-        float ty = centre.y - static_cast<float>(lines.size()) * ImGui::GetTextLineHeight() * 0.5f;
-        for (const std::string& line : lines) {
-            const ImVec2 size = ImGui::CalcTextSize(line.c_str());
+        float ty = centre.y + dot * 1.5f;
+        for (size_t i = 0; i < 2 && i < lines.size(); ++i) {  // the shares; the dots say what it suits
+            const ImVec2 size = ImGui::CalcTextSize(lines[i].c_str());
             const ImVec2 at(centre.x - size.x * 0.5f, ty);
             list->AddRectFilled(ImVec2(at.x - 2, at.y), ImVec2(at.x + size.x + 2, at.y + size.y), Rgba(0, 0, 0, 0.45f));
-            list->AddText(at, Rgba(1, 1, 1, 0.95f), line.c_str());
+            list->AddText(at, Rgba(1, 1, 1, 0.95f), lines[i].c_str());
             ty += ImGui::GetTextLineHeight();
         }
     }
-    // The populations: living animals, credit and homes.
+    if (hovered) {
+        ImGui::BeginTooltip();
+        for (const std::string& line : Label(*hovered, *grid)) ImGui::TextUnformatted(line.c_str());
+        ImGui::EndTooltip();
+    }
+    // The legend: each population's colour, living animals, growth credit and homes.
     ImGui::SetNextWindowPos(ImVec2(10, 40), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.6f);
     if (ImGui::Begin("Habitats", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
         const AnimalController* ac = AnimalController::Instance();
-        ImGui::Text("animals %d", ac ? ac->AnimalCount() : 0);
-        for (const auto& record : grid->Populations) {
-            const AnimalPopulation& p = *record->MasterPopulation;
-            ImGui::Text("%-7s %2zu/%-2d credit %3d/%-3d homes %3zu", p.Name.c_str(), record->Animals.size(),
-                        p.MaxPopulation, record->TreeCount,
-                        p.TreeDelayBase + static_cast<int>(record->Animals.size()) * p.TreeDelayMultiplier + 1,
-                        record->AvailableBioSpheres.size());
+        ImGui::Text("animals %d   (point at an area for its shares)", ac ? ac->AnimalCount() : 0);
+        for (size_t i = 0; i < grid->Populations.size(); ++i) {
+            const AnimalPopulationInstance& record = *grid->Populations[i];
+            const AnimalPopulation& p = *record.MasterPopulation;
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const float line = ImGui::GetTextLineHeight();
+            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + line * 0.5f, at.y + line * 0.5f), line * 0.35f,
+                                                        PopulationColor(i, 1));
+            ImGui::Dummy(ImVec2(line, line));
+            ImGui::SameLine();
+            const int needed = p.TreeDelayBase + static_cast<int>(record.Animals.size()) * p.TreeDelayMultiplier + 1;
+            ImGui::Text("%-7s %2zu/%-2d  credit %3d/%-3d  homes %3zu", p.Name.c_str(), record.Animals.size(),
+                        p.MaxPopulation, record.TreeCount, needed, record.AvailableBioSpheres.size());
         }
     }
     ImGui::End();

@@ -16,6 +16,7 @@
 #include "src/food/FoodInventoryController.h"
 #include "src/foundation/Ease.h"
 #include "src/foundation/Vectors.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/input/STTouch.h"
 #include "src/vegetation/SubFoilageController.h"
 #include "src/world/NatureController.h"
@@ -119,6 +120,7 @@ void FoodGameObject::InitGrow(IFoodSphere* bs) {
     UpdateDepth();
     ComputeEatOffset();
     initialTargetPos = trans->Position();
+    AudioHub::Play(&AudioHub::FoodGrowUp, trans->Position());
 }
 
 void FoodGameObject::UpdateDepth() {
@@ -165,6 +167,7 @@ void FoodGameObject::InitDrag() {
     introFlag = true;
     dropingTime = 0.21f;
     targetP = trans->Position();
+    AudioHub::Play(&AudioHub::FoodDragOut, trans->Position());
 }
 
 void FoodGameObject::Continue(const std::shared_ptr<STTouch>& touch) {
@@ -222,7 +225,10 @@ Vector3 FoodGameObject::FindLanding() {
     return normal;
 }
 
-void FoodGameObject::Splash(const Vector3& at) { FoodEffects::Fire(FoodEffects::PickWaterFood, at); }
+void FoodGameObject::Splash(const Vector3& at) {
+    AudioHub::Play(&AudioHub::DropFishInWater, at);
+    FoodEffects::Fire(FoodEffects::PickWaterFood, at);
+}
 
 bool FoodGameObject::LandingFree(const Vector3& p) const {
     if (!nc) return false;
@@ -252,9 +258,13 @@ void FoodGameObject::OnTouchRelease(const STTouch& touch) {
                 if (nc->WaterPlane.Raycast(ray, enter)) at = nc->PosSafe(ray.GetPoint(enter), 0);
             }
             FoodEffects::Fire(FoodEffects::PickWaterFood, at);
+            AudioHub::Play(&AudioHub::FoodPulledOutOfWater, at);
         } else {
             FoodEffects::Fire(FoodEffects::PickFood, trans->Position());
+            AudioHub::Play(&AudioHub::FoodPulledOutOfGround, trans->Position());
         }
+    } else if (state == FoodState::Droped) {
+        AudioHub::Play(&AudioHub::FoodPickup, trans->Position());
     }
     state = FoodState::Absorbing;
 }
@@ -278,6 +288,7 @@ Vector3 FoodGameObject::EatingPosition() const { return transform().Position() +
 void FoodGameObject::AnimateChew(float lerp, bool love) {
     if (Time::frameCount % 10 == 0)
         FoodEffects::Fire(love ? FoodEffects::EatIntence : FoodEffects::Eat, EatingPosition(), color);
+    eatFoodLoop = AudioHub::Loop(love ? &AudioHub::FoodEatLoveLoop : &AudioHub::FoodEatLoop, trans->Position(), eatFoodLoop);
     eatFlag = true;
     const SubFoilageController* sfc = SubFoilageController::Instance();
     dieTime = sfc ? sfc->EateCurve.Evaluate(lerp) : lerp;
@@ -404,6 +415,7 @@ void FoodGameObject::DropingStep() {
     if (initialTargetPos.y >= water) {
         const Bounds b = RenderBounds();
         FoodEffects::Fire(FoodEffects::DropFood, Vector3(p.x, initialTargetPos.y, p.z) + Vector3(b.center.x, 0, b.center.z));
+        AudioHub::Play(&AudioHub::FoodLanded, trans->Position());
         state = FoodState::Droped;
         ComputeEatOffset();
         if (sfc) sfc->CheckFoodAmount();

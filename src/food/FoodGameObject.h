@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "src/light_sound/SASource.h"
 #include "src/vegetation/SubFoilageFood.h"
 #include "src/world/NatureLib.h"
 
@@ -113,6 +114,8 @@ protected:
     void Detach();
 
 private:
+    SASource* eatFoodLoop = nullptr;  // the running eating sound
+
     void FirstStart();
     void PlaceCollision(const engine::Vector3& at);
     void EndCollision();

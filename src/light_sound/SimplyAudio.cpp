@@ -1,6 +1,5 @@
 #include "src/light_sound/SimplyAudio.h"
 
-#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,14 +20,13 @@ void SimplyAudio::Awake() {
     };
     for (int i = 0; i < EffectSrcCount; ++i) effectSrcPool.push_back(&add("Effect Source"));
     for (int i = 0; i < LoopSrcCount; ++i) loopSrcPool.push_back(&add("Loop Source"));
+    allLoopSources = loopSrcPool;
     effectSrcPoolI = 0;
-    ears = &scene.CreateGameObject("Listener", trans).AddComponent<AudioListener>();
 }
 
 void SimplyAudio::LateUpdate() {
     if (FollowMainCamera)
         if (Camera* main = Camera::main()) listener = &main->transform();
-    if (listener && ears) ears->transform().SetPositionAndRotation(listener->Position(), listener->Rotation());
 }
 
 bool SimplyAudio::OutOfRange(const SABase& sound, const Vector3& position) const {

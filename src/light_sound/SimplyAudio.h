@@ -21,7 +21,6 @@
 #include "src/light_sound/SASource.h"
 
 namespace engine {
-class AudioListener;
 class Transform;
 }  // namespace engine
 
@@ -51,12 +50,14 @@ public:
     // --- Pools (for tests and diagnostics) ---
     [[nodiscard]] const std::vector<SASource*>& EffectSources() const { return effectSrcPool; }
     [[nodiscard]] int FreeLoopSources() const { return static_cast<int>(loopSrcPool.size()); }
+    [[nodiscard]] const std::vector<SASource*>& LoopSources() const { return allLoopSources; }
     [[nodiscard]] int LastEffectSource() const { return effectSrcPoolI; }
 
     void Awake() override;
     void OnEnable() override { SingleBehaviour::OnEnable(); }
     void OnDisable() override { SingleBehaviour::OnDisable(); }
-    // The ears take the listener's pose.
+    // Follows the main camera while FollowMainCamera holds. (The ears, an AudioListener, sit on the view
+    // cameras themselves.)
     void LateUpdate() override;
 
 private:
@@ -71,7 +72,7 @@ private:
     int effectSrcPoolI = 0;
     std::vector<SASource*> effectSrcPool;
     std::vector<SASource*> loopSrcPool;  // free loop sources; the back is the top
-    engine::AudioListener* ears = nullptr;
+    std::vector<SASource*> allLoopSources;
 };
 
 }  // namespace florimo

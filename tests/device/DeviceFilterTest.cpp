@@ -101,7 +101,9 @@ TEST_F(DeviceFixture, GraphicsProcessorClassesByName) {
         {"NVIDIA Tegra 3", true, true},
         {"NVIDIA Tegra 2", false, false},
         {"adreno 330", false, true},  // the tests are case-sensitive
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, false},  // software renderers are slow
+        {"softpipe", false, false},
+        {"Google SwiftShader", false, false},
         {"", false, true},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -47,7 +48,7 @@ protected:
     // The world, with `populations` on the grid; `configure` may set grid or controller values before
     // they start.
     void Build(std::vector<std::shared_ptr<const AnimalPopulation>> populations = {},
-               const std::function<void(BioGrid&, AnimalController&)>& configure = {}) {
+               const std::function<void(BioGrid&, AnimalController&)>& configure = {}, bool groundCover = false) {
         engine::Screen::SetSize(1280, 800);
         runtime.reset();  // the old world releases its map before the new one makes its own
         runtime = std::make_unique<engine::Runtime>();
@@ -56,6 +57,7 @@ protected:
         content::BuildWorld(scene);
         trees = &content::BuildTrees(scene);
         trees->InitialForests = 0;
+        if (groundCover) (void)content::BuildGroundCover(scene, false);
         engine::GameObject& eco = scene.CreateGameObject("Ecosystem");
         ac = &eco.AddComponent<AnimalController>();
         grid = &eco.AddComponent<BioGrid>();
@@ -66,6 +68,22 @@ protected:
     }
 
     void Frame() { runtime->Step(Step); }
+
+    // A point whose ground lies between the heights everywhere within `clear` units.
+    [[nodiscard]] engine::Vector2 DrySite(float low = 1, float high = 5, float clear = 6) const {
+        for (float z = 15; z < 85; z += 2.5f)
+            for (float x = 15; x < 85; x += 2.5f) {
+                bool fits = true;
+                for (float dz = -clear; dz <= clear && fits; dz += 1)
+                    for (float dx = -clear; dx <= clear && fits; dx += 1) {
+                        const float h = NatureLib::GetDepth(x + dx, z + dz);
+                        fits = h > low && h < high;
+                    }
+                if (fits) return {x, z};
+            }
+        ADD_FAILURE() << "no dry site on this map";
+        return {50, 50};
+    }
     void Run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += Step) runtime->Step(Step);
     }

@@ -231,6 +231,30 @@ TEST_F(RenderSystemTest, ShadowsFollowTheQualityLevelAndTheMainLight) {
     }
 }
 
+TEST_F(RenderSystemTest, OneShadowMapAFrameForTheMainViewReadByEveryPerspectiveCamera) {
+    Camera& main = AddCamera(scene, "main", {0, 5, -10}, {0, 0, 0});
+    main.gameObject().SetTag("MainCamera");
+    Camera& photo = AddCamera(scene, "photo", {3, 5, -10}, {0, 0, 0});
+    photo.depth = 1;
+    photo.targetTexture = std::make_shared<RenderTexture>(64, 32);
+    Camera& ui = AddCamera(scene, "ui", {0, 0, -10}, {0, 0, 0});
+    ui.orthographic = true;
+    ui.depth = 2;
+    AddMeshObject(scene, "ground", Primitives::Plane(20), green);
+    AddMeshObject(scene, "box", cube, red, {0, 1, 0});
+    GameObject& sunObject = scene.CreateGameObject("sun");
+    sunObject.transform().SetRotation(Quat::Euler(50, 30, 0));
+    sunObject.AddComponent<Light>().shadows = LightShadows::Hard;
+    const FrameRecord& f = Frame();
+    EXPECT_EQ(f.shadowMaps, 1);
+    EXPECT_EQ(renderer->LastFrameStats().shadowMaps, 1);
+    ASSERT_EQ(f.cameras.size(), 3u);
+    EXPECT_TRUE(f.cameras[0].shadows);
+    EXPECT_TRUE(f.cameras[1].shadows) << "the second perspective camera reads the same map";
+    EXPECT_FALSE(f.cameras[2].shadows) << "orthographic cameras draw without shadows";
+    EXPECT_EQ(f.cameras[1].shadowCasters, 2);
+}
+
 TEST_F(RenderSystemTest, DebugLinesLastTheirDurationOnTheMainCamera) {
     Camera& main = AddCamera(scene, "main", {0, 0, -10}, {0, 0, 0});
     main.gameObject().SetTag("MainCamera");

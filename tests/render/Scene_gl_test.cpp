@@ -154,6 +154,60 @@ TEST_P(GlTest, LightingFacesTheSunAndShadowsFollowTheQualityLevel) {
     EXPECT_NEAR(PixelAt(cam, {1.8f, 0, 0}).g, open.g, 4);
 }
 
+TEST_P(GlTest, CutOutCastersShadowOnlyWhereTheyAreSolid) {
+    Camera& cam = AddCamera(scene, "main", {0, 1, -6}, {0, 0, 0}, Colors::Black);
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    AddMeshObject(scene, "ground", Primitives::Plane(40), ColorMaterial("Standard", Colors::Green, "ground"));
+    // A card two units up: its left half is cut away (alpha 0), its right half solid.
+    auto texture = std::make_shared<Texture2D>(2, 1, TextureFormat::RGBA32, false);
+    const Color32 texels[] = {{255, 255, 255, 0}, {255, 255, 255, 255}};
+    texture->SetPixels32(texels);
+    texture->filterMode = FilterMode::Point;
+    texture->wrapMode = TextureWrapMode::Clamp;
+    texture->Apply();
+    auto card = ColorMaterial("Cutout", Colors::White, "card");
+    card->SetMainTexture(texture);
+    GameObject& cardObject = AddMeshObject(scene, "card", Primitives::Quad(2, 2), card, {0, 2, 0});
+    cardObject.transform().SetRotation(Quat::Euler(90, 0, 0));
+    GameObject& sunObject = scene.CreateGameObject("sun");
+    sunObject.transform().SetRotation(Quat::Euler(90, 0, 0));  // straight down
+    sunObject.AddComponent<Light>().shadows = LightShadows::Hard;
+    Frame();
+
+    const Color32 open = PixelAt(cam, {-4, 0, 0});
+    EXPECT_NEAR(PixelAt(cam, {-0.5f, 0, 0}).g, open.g, 6) << "under the cut-away half";
+    EXPECT_LT(PixelAt(cam, {0.5f, 0, 0}).g, open.g / 2) << "under the solid half";
+}
+
+// A large image replacing one on the GPU arrives over a few frames; until it is whole the old one shows.
+TEST_P(GlTest, LargeReplacementImagesArriveOverFramesAndShowWhenWhole) {
+    Camera& cam = AddCamera(scene, "main", {0, 0, -5}, {0, 0, 0}, Colors::Black);
+    cam.orthographic = true;
+    cam.orthographicSize = 1;
+    const int size = 1024;  // 4 MB, more than a frame's share
+    auto texture = std::make_shared<Texture2D>(size, size);
+    texture->Install(size, size, std::vector<Color32>(size * size, kRed));
+    auto shows = std::make_shared<Material>(Shaders::Builtin("Unlit"), "shows");
+    shows->SetMainTexture(texture);
+    AddMeshObject(scene, "screen", Primitives::Quad(2 * 1.6f, 2), shows);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kRed)) << "a first image goes up at once";
+
+    std::vector<Color32> green(size * size, kGreen);
+    auto mips = Texture2D::BuildMipLevels(green, size, size);
+    texture->Install(size, size, std::move(green), std::move(mips));
+    Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kRed)) << "the old image until the new one is whole";
+    int frames = 1;
+    while (frames < 10 && Near(Pixel(kWidth / 2, kHeight / 2), kRed)) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kGreen));
+    EXPECT_GE(frames, 2);
+    EXPECT_LE(frames, 4) << "4 MB and its mip levels at 3 MB a frame";
+}
+
 TEST_P(GlTest, RenderTexturesAreDrawnResolvedReadBackAndSampled) {
     auto target = std::make_shared<RenderTexture>(64, 32, 24, 4);
     target->name = "photo";
@@ -208,6 +262,65 @@ TEST_P(GlTest, APropertyBlockChangesOneDrawAndNotTheNext) {
     EXPECT_TRUE(Near(PixelAt(cam, {-3, 0, -0.75f}), {255, 235, 4, 255}));
     EXPECT_TRUE(Near(PixelAt(cam, {0, 0, -0.75f}), kGreen));
     EXPECT_TRUE(Near(PixelAt(cam, {3, 0, -0.75f}), kRed));
+}
+
+// Material uniforms are sent only when their sources change: each kind of change must still show.
+TEST_P(GlTest, MaterialChangesBetweenFramesShowInTheNextFrame) {
+    Camera& cam = AddCamera(scene, "main", {0, 0, -10}, {0, 0, 0}, Colors::Black);
+    auto shader = std::make_shared<Shader>("Test/Tinted", Shaders::Builtin("Unlit")->VertexSource(), R"(
+uniform vec4 _Color;
+uniform vec4 _Tint;
+in vec3 v_WorldPos;
+in vec2 v_Uv;
+in vec4 v_Color;
+void main() { fragColor = vec4(v_Color.rgb * _Tint.rgb, 1.0); }
+)");
+    shader->Defaults().SetColor(PropertyToID("_Color"), Colors::White);
+    shader->Defaults().SetColor(PropertyToID("_Tint"), Colors::White);
+    auto left = std::make_shared<Material>(shader, "left");
+    auto right = std::make_shared<Material>(shader, "right");
+    left->SetColor(Colors::Red);
+    right->SetColor(Colors::Green);
+    AddMeshObject(scene, "left", Primitives::Cube(1.5f), left, {-2, 0, 0});
+    GameObject& r = AddMeshObject(scene, "right", Primitives::Cube(1.5f), right, {2, 0, 0});
+    auto leftPixel = [&] { return PixelAt(cam, {-2, 0, -0.75f}); };
+    auto rightPixel = [&] { return PixelAt(cam, {2, 0, -0.75f}); };
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), kRed));
+    EXPECT_TRUE(Near(rightPixel(), kGreen));
+
+    left->SetColor(Colors::Blue);  // the material itself
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), kBlue));
+    EXPECT_TRUE(Near(rightPixel(), kGreen));
+
+    // With one material left on the program, nothing but the change itself can make it send again.
+    r.SetActive(false);
+    Frame();
+    Shader::SetGlobalColor("_Tint", Color(1, 0, 0, 1));  // a global the materials do not set
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), {0, 0, 0, 255}));
+    Shader::Globals().Remove(PropertyToID("_Tint"));
+    shader->Defaults().SetColor(PropertyToID("_Tint"), Color(0, 1, 1, 1));  // the shader's defaults
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), kBlue));
+    shader->Defaults().SetColor(PropertyToID("_Tint"), Colors::White);
+    Frame();
+    left->SetColor(Colors::Green);
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), kGreen));
+    r.SetActive(true);
+
+    MaterialPropertyBlock block;  // a block on one renderer
+    block.SetColor("_Color", Colors::White);
+    r.GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+    Frame();
+    EXPECT_TRUE(Near(leftPixel(), kGreen));
+    EXPECT_TRUE(Near(rightPixel(), kWhite));
+    block.SetColor("_Color", Colors::Red);
+    r.GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+    Frame();
+    EXPECT_TRUE(Near(rightPixel(), kRed));
 }
 
 TEST_P(GlTest, MultisamplingSmoothsEdgesOnlyWhenOn) {

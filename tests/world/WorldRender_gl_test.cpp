@@ -14,6 +14,7 @@
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
+#include "src/world/TextureController.h"
 #include "tests/support/GlWindow.h"
 
 using namespace engine;
@@ -107,6 +108,8 @@ TEST(WorldRenderGlTest, DefaultWorldShowsWaterGroundAndWalls) {
     EXPECT_GE(seen.ground * 10, expected.ground * 8) << seen.ground << " of " << expected.ground;
     EXPECT_GE(seen.wall * 10, expected.wall * 8) << seen.wall << " of " << expected.wall;
     EXPECT_GE(seen.snow * 10, expected.snow * 6) << seen.snow << " of " << expected.snow;
+    // The ground's pixels live on the GPU only once they are drawn: the CPU copy was given up.
+    EXPECT_FALSE(std::static_pointer_cast<const Texture2D>(TextureController::Instance()->GroundMaterial->mainTexture())->HasPixels());
     // The sky shows above the map.
     const Color sky = shot->GetPixel(shot->Width() / 2, shot->Height() - 3);
     EXPECT_GT(sky.b, sky.r);

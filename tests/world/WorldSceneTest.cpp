@@ -13,8 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/render/Mesh.h"
 #include "src/cameras/CullableCamera.h"
+#include "src/device/DeviceLockFilter.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"
@@ -247,6 +249,45 @@ TEST_F(WorldFixture, SetViewModeWithAndWithoutForce) {
     EXPECT_EQ(w.ViewMode, NatureViewMode::ZoomView);
     EXPECT_EQ(w.CullingCamera, cams.zoom);
     for (NatureSegment* s : w.SegmentControllers()) EXPECT_TRUE(s->FrozenTrees());
+}
+
+// The world picks each view's level and anti-aliasing; --quality caps both.
+TEST_F(WorldFixture, ViewQualityFollowsTheFiltersUpToThePlayersCap) {
+    NatureController& w = Build(2);
+    auto filter = [](bool pass) {
+        auto f = std::make_shared<DeviceLockFilter>();
+        f->passed = pass;
+        return f;
+    };
+    struct Case {
+        int cap;
+        bool fastDevice;  // the zoom-view and anti-aliasing filters pass
+        NatureViewMode mode;
+        int level;
+        int samples;
+        ShadowQuality shadows;
+    };
+    const Case cases[] = {
+        {-1, true, NatureViewMode::ZoomView, 2, 4, ShadowQuality::All},
+        {-1, false, NatureViewMode::ZoomView, 1, 2, ShadowQuality::HardOnly},
+        {-1, false, NatureViewMode::OverView, 0, 0, ShadowQuality::Disable},  // lowered, not only raised
+        {-1, true, NatureViewMode::OverView, 0, 4, ShadowQuality::Disable},
+        {0, true, NatureViewMode::ZoomView, 0, 0, ShadowQuality::Disable},
+        {1, true, NatureViewMode::ZoomView, 1, 2, ShadowQuality::HardOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", fast " << c.fastDevice);
+        QualitySettings::SetMaximumLevel(c.cap);
+        QualitySettings::SetQualityLevel(2);
+        w.HighResZoomViewQualitySettings = filter(c.fastDevice);
+        w.AntialiasingFilter = filter(c.fastDevice);
+        w.SetViewMode(c.mode, true);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+        EXPECT_EQ(QualitySettings::antiAliasing, c.samples);
+        EXPECT_EQ(QualitySettings::shadows, c.shadows);
+    }
+    QualitySettings::SetMaximumLevel(-1);
+    QualitySettings::SetQualityLevel(2);
 }
 
 TEST_F(WorldFixture, TreesRecombineAfterTheDelayInTheOverview) {

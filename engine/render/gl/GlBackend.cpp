@@ -129,7 +129,7 @@ struct GlBackend::Impl {
     // The shadow map: a depth texture compared on lookup.
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
-    bool shadowPending = false, passShadow = false;
+    bool shadowMapReady = false, passShadow = false;
     ShadowData shadow;
     std::unique_ptr<Shader> depthShader, cutoutDepthShader;
 
@@ -149,8 +149,10 @@ struct GlBackend::Impl {
     std::array<GLuint, Gl::kShadowUnit + 1> boundTextures{};
     int activeUnit = -1;
     std::vector<float> boneRows;
-    int textureBinds = 0;   // glBindTexture calls for draws, since start
-    int materialSends = 0;  // draws that sent their material uniforms, since start
+    bool sendCaching = true;
+    bool featureVariants = true;
+    size_t uploadBudget = 0;  // bytes of sliced uploads left this frame
+    Counters counters;
 
     std::vector<float> vertexStaging;
     std::vector<uint8_t> indexStaging;
@@ -192,7 +194,7 @@ struct GlBackend::Impl {
             p = std::make_unique<GlProgram>(context);
             Gl::BuildProgram(*p, shader, context->gles, variant);
             program = p->program;  // BuildProgram leaves it in use
-            ++context->programsBuilt;
+            ++counters.programsBuilt;
         }
         return p->failed ? nullptr : p.get();
     }
@@ -330,6 +332,12 @@ struct GlBackend::Impl {
     }
 
     // Binds a texture on a unit, uploading it first when it changed.
+    // Images above this size that replace one already on the GPU arrive in slices, within a budget
+    // of bytes a frame shared by all of them, so that no frame stalls on a large upload.
+    static constexpr size_t kSlicedUploadAbove = 1u << 20;  // bytes
+    static constexpr size_t kUploadBudgetPerFrame = 3u << 20;
+
+    // Binds a texture on a unit, uploading it first when it changed.
     void BindTexture2D(int unit, const Texture2D& t) {
         GlTexture* g = Own<GlTexture>(t.gpu);
         if (!g) {
@@ -338,16 +346,94 @@ struct GlBackend::Impl {
             glGenTextures(1, &g->texture);
             t.gpu = std::move(made);
         }
-        BindOnUnit(unit, g->texture);
-        if (g->version != t.Version()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.GetPixels32().data());
-            g->mipmaps = t.HasMipmaps();
-            if (g->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-            g->version = t.Version();
-            g->filter = g->wrap = -1;
+        if (g->version != t.Version() && t.HasPixels()) {
+            const size_t bytes = static_cast<size_t>(t.Width()) * static_cast<size_t>(t.Height()) * 4;
+            if (g->version != 0 && bytes > kSlicedUploadAbove) {
+                UploadSlice(unit, *g, t);
+            } else {
+                BindOnUnit(unit, g->texture);
+                UploadRows(t, 0, t.Height());
+                UploadMips(t);
+                g->mipmaps = t.HasMipmaps();
+                g->version = t.Version();
+                g->filter = g->wrap = -1;
+                t.ReleasePixelsAfterUpload();
+            }
         }
+        BindOnUnit(unit, g->texture);
         ApplySampling(g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
+    }
+
+    // Rows [from, to) of level 0 into the texture bound on the active unit; all of it, sized, when
+    // from is 0 and to the height.
+    void UploadRows(const Texture2D& t, int from, int to) {
+        const int w = t.Width(), h = t.Height();
+        const Color32* px = t.GetPixels32().data();
+        if (from == 0 && to == h) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            return;
+        }
+        if (from == 0) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, w, to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                        px + static_cast<size_t>(from) * static_cast<size_t>(w));
+    }
+
+    // The mip levels of the texture bound on the active unit, after its level 0.
+    void UploadMips(const Texture2D& t) {
+        if (!t.HasMipmaps()) return;
+        const auto& levels = t.PrebuiltMipLevels();
+        if (static_cast<int>(levels.size()) != t.MipmapCount() - 1) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            return;
+        }
+        // Made on a worker: far cheaper to copy in than to make here.
+        int w = t.Width(), h = t.Height();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         levels[i].data());
+        }
+    }
+
+    // One frame's share of a large replacement image: rows of level 0, then of each prebuilt mip level,
+    // within the frame's budget (without prebuilt levels the GPU makes them at the end). The old image
+    // is drawn until the new one is whole.
+    void UploadSlice(int unit, GlTexture& g, const Texture2D& t) {
+        if (g.staging && g.stagingVersion != t.Version()) g.stagingLevel = g.stagingRows = 0;  // changed again
+        if (!g.staging) glGenTextures(1, &g.staging);
+        g.stagingVersion = t.Version();
+        const auto& mips = t.PrebuiltMipLevels();
+        const bool prebuilt = t.HasMipmaps() && static_cast<int>(mips.size()) == t.MipmapCount() - 1;
+        const int levels = prebuilt ? t.MipmapCount() : 1;
+        BindOnUnit(unit, g.staging);
+        while (g.stagingLevel < levels) {
+            const int w = std::max(1, t.Width() >> g.stagingLevel), h = std::max(1, t.Height() >> g.stagingLevel);
+            const Color32* px = g.stagingLevel == 0 ? t.GetPixels32().data() : mips[static_cast<size_t>(g.stagingLevel - 1)].data();
+            const size_t rowBytes = static_cast<size_t>(w) * 4;
+            if (uploadBudget < rowBytes) return;  // this frame's budget is spent
+            const int rows = std::min(h - g.stagingRows, static_cast<int>(uploadBudget / rowBytes));
+            uploadBudget -= static_cast<size_t>(rows) * rowBytes;
+            if (g.stagingRows == 0)
+                glTexImage2D(GL_TEXTURE_2D, g.stagingLevel, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexSubImage2D(GL_TEXTURE_2D, g.stagingLevel, 0, g.stagingRows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            px + static_cast<size_t>(g.stagingRows) * static_cast<size_t>(w));
+            g.stagingRows += rows;
+            if (g.stagingRows < h) return;
+            ++g.stagingLevel;
+            g.stagingRows = 0;
+        }
+        if (!prebuilt && t.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        std::swap(g.texture, g.staging);
+        glDeleteTextures(1, &g.staging);
+        for (GLuint& bound : boundTextures)
+            if (bound == g.staging) bound = 0;
+        g.staging = 0;
+        g.stagingLevel = g.stagingRows = 0;
+        g.version = t.Version();
+        g.filter = g.wrap = -1;
+        g.mipmaps = t.HasMipmaps();
+        t.ReleasePixelsAfterUpload();
     }
 
     GlTarget* EnsureTarget(RenderTexture& rt) {
@@ -401,10 +487,10 @@ struct GlBackend::Impl {
     }
     void BindOnUnit(int unit, GLuint id) {
         ActiveUnit(unit);
-        if (boundTextures[static_cast<size_t>(unit)] != id) {
+        if (boundTextures[static_cast<size_t>(unit)] != id || !sendCaching) {
             glBindTexture(GL_TEXTURE_2D, id);
             boundTextures[static_cast<size_t>(unit)] = id;
-            ++textureBinds;
+            ++counters.textureBinds;
         }
     }
     // After GL calls that bound textures behind the cache (frame buffers built, the overlay drawn).
@@ -459,6 +545,7 @@ struct GlBackend::Impl {
         if (program != p) {
             glUseProgram(p);
             program = p;
+            ++counters.programChanges;
         }
     }
 
@@ -607,6 +694,7 @@ struct GlBackend::Impl {
     [[nodiscard]] unsigned VariantFor(const GlMesh& g, bool skinned, bool receiveShadows) const {
         unsigned v = 0;
         if (skinned && g.present[kBoneWeights]) v |= GlVariant::Skinned;
+        if (!featureVariants) return v | GlVariant::Shadows | GlVariant::PointLights | GlVariant::Fog;
         if (passShadow && receiveShadows && shadow.strength > 0) v |= GlVariant::Shadows;
         if (pass.lighting.pointLightCount > 0) v |= GlVariant::PointLights;
         if (pass.lighting.fog) v |= GlVariant::Fog;
@@ -636,7 +724,8 @@ struct GlBackend::Impl {
         const uint64_t blockVersion = block ? block->Version() : 0;
         const bool same = p.lastMaterial == &materialProps && p.lastBlockVersion == blockVersion &&
                           p.lastMaterialVersion == materialProps.Version() &&
-                          p.lastGlobalsVersion == globals.Version() && p.lastDefaultsVersion == defaults.Version();
+                          p.lastGlobalsVersion == globals.Version() && p.lastDefaultsVersion == defaults.Version() &&
+                          sendCaching;
         for (const GlProgram::Slot& slot : p.properties) {
             if (same && slot.unit < 0) continue;
             const ShaderValue* v = block ? block->Find(slot.propertyId) : nullptr;
@@ -646,7 +735,7 @@ struct GlBackend::Impl {
             SetProperty(slot, v);
         }
         if (same) return;
-        ++materialSends;
+        ++counters.materialSends;
         p.lastMaterial = &materialProps;
         p.lastBlockVersion = blockVersion;
         p.lastMaterialVersion = materialProps.Version();
@@ -677,9 +766,14 @@ struct GlBackend::Impl {
             glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
         }
         if (p->shadowParams >= 0) {
-            const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
-            glUniform4f(p->shadowParams, shadow.strength, shadow.bias * depthPerUnit, shadow.texelWorldSize,
-                        shadow.soft ? 2.0f : 1.0f);
+            // Only the all-features program sees draws without shadows: its shadow code returns 1 for them.
+            if (passShadow) {
+                const float depthPerUnit = 0.5f * glm::length(Vector3(glm::row(shadow.worldToLightClip, 2)));
+                glUniform4f(p->shadowParams, receiveShadows ? shadow.strength : 0.0f, shadow.bias * depthPerUnit,
+                            shadow.texelWorldSize, shadow.soft ? 2.0f : 1.0f);
+            } else {
+                glUniform4f(p->shadowParams, 0, 0, 0, 0);
+            }
         }
         LoadBones(*p, bones);
         LoadMaterial(*p, *shader, material, block);
@@ -692,6 +786,7 @@ struct GlBackend::Impl {
         if (!g->present[kTangent]) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
         const GlMesh::Range& r = g->ranges[static_cast<size_t>(subMesh)];
         glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
+        ++counters.draws;
     }
 
     void BindPassTarget() {
@@ -736,6 +831,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     s.context->gles = settings.gles;
     s.present = settings.present;
     s.gpuSkinning = settings.gpuSkinning;
+    s.sendCaching = settings.sendCaching;
+    s.featureVariants = settings.featureVariants;
     GLint maxSamples = 0, maxTexture = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -781,11 +878,13 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
 }
 
 const char* GlBackend::Name() const { return impl->context->gles ? "OpenGL ES 3.0" : "OpenGL 3.3"; }
+GlBackend::Counters GlBackend::GetCounters() const { return impl->counters; }
 int GlBackend::MaxGpuBones() const { return impl->gpuSkinning ? Gl::kMaxBones : 0; }
 const std::string& GlBackend::Description() const { return impl->description; }
 
 void GlBackend::BeginFrame(int w, int h) {
     Impl& s = *impl;
+    s.uploadBudget = Impl::kUploadBudgetPerFrame;
     s.screenWidth = std::max(1, w);
     s.screenHeight = std::max(1, h);
     if (GlTarget* t = s.EnsureScreen()) {
@@ -830,22 +929,23 @@ void GlBackend::RenderShadows(const ShadowData& shadow, std::span<const DrawComm
         }
         if (p->model >= 0) glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(c->matrix));
         s.LoadBones(*p, c->bones);
-        if (cutout) s.LoadMaterial(*p, *s.cutoutDepthShader, *c->material, c->properties);
+        // The values come as the colour pass sees them, down to the material's shader's defaults.
+        if (cutout) s.LoadMaterial(*p, *c->material->GetShader(), *c->material, c->properties);
         glBindVertexArray(g->vao);
         if (!g->present[kUv]) glVertexAttrib4f(kUv, 0, 0, 0, 1);
         glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    s.shadow = shadow;
-    s.shadowPending = true;
+    s.shadowMapReady = true;
 }
 
 void GlBackend::BeginCamera(const CameraPass& pass) {
     Impl& s = *impl;
     s.pass = pass;
     ++s.passStamp;
-    s.passShadow = pass.shadow.enabled && s.shadowPending;
-    s.shadowPending = false;
+    // The map stays for every camera of the frame (and for cameras rendered by hand until the next one).
+    s.passShadow = pass.shadow.enabled && s.shadowMapReady;
+    if (s.passShadow) s.shadow = pass.shadow;
     s.passTarget = pass.target ? s.EnsureTarget(*pass.target) : s.EnsureScreen();
     s.inPass = s.passTarget != nullptr;
     if (!s.inPass) return;

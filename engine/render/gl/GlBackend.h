@@ -18,7 +18,22 @@ public:
         bool gles = false;
         std::function<void()> present;  // shows the frame (swaps the window); may be empty
         bool gpuSkinning = true;        // false: skinned meshes are blended on the CPU and re-uploaded
+        // false: every draw sends all its material uniforms and binds all its textures (for comparisons)
+        bool sendCaching = true;
+        // false: one program per shader with every feature compiled in and switched off by uniforms
+        // (for comparisons; the pictures are the same)
+        bool featureVariants = true;
     };
+
+    // Running totals since the backend was made.
+    struct Counters {
+        int64_t draws = 0;
+        int64_t textureBinds = 0;   // glBindTexture calls for draws
+        int64_t materialSends = 0;  // draws that sent their material uniforms
+        int64_t programChanges = 0; // glUseProgram calls
+        int64_t programsBuilt = 0;  // shader variants compiled and linked
+    };
+    [[nodiscard]] Counters GetCounters() const;
 
     // Loads GL through the loader and prepares the frame buffers. Null, with a reason, when the
     // context is missing or too old. The GL context must stay current for the backend's lifetime.

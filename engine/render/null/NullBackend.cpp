@@ -46,11 +46,14 @@ void NullBackend::BeginFrame(int w, int h) {
     building.cameras.clear();
     building.draws.clear();
     building.lines.clear();
+    building.shadowMaps = 0;
     inFrame = true;
 }
 
 void NullBackend::RenderShadows(const ShadowData&, std::span<const DrawCommand* const> casters) {
-    pendingShadowCasters = static_cast<int>(casters.size());
+    FrameRecord& f = inFrame ? building : last;
+    ++f.shadowMaps;
+    shadowCasters = static_cast<int>(casters.size());
 }
 
 void NullBackend::BeginCamera(const CameraPass& pass) {
@@ -60,10 +63,9 @@ void NullBackend::BeginCamera(const CameraPass& pass) {
     c.camera = pass.camera;
     c.target = pass.target;
     c.viewport = pass.viewport;
-    c.shadows = pendingShadowCasters >= 0;
-    c.shadowCasters = std::max(0, pendingShadowCasters);
+    c.shadows = pass.shadow.enabled;
+    c.shadowCasters = pass.shadow.enabled ? shadowCasters : 0;
     c.firstDraw = static_cast<int>(f.draws.size());
-    pendingShadowCasters = -1;
     f.cameras.push_back(c);
 }
 

@@ -35,8 +35,8 @@ struct CameraRecord {
     const Camera* camera = nullptr;
     const RenderTexture* target = nullptr;
     RectInt viewport;
-    bool shadows = false;  // a shadow map was rendered for this camera
-    int shadowCasters = 0;
+    bool shadows = false;  // the camera read the frame's shadow map
+    int shadowCasters = 0;  // casters in that map
     int firstDraw = 0;  // index into FrameRecord::draws
     int drawCount = 0;
     int lineCount = 0;
@@ -48,6 +48,7 @@ struct FrameRecord {
     std::vector<CameraRecord> cameras;
     std::vector<DrawRecord> draws;
     std::vector<LineVertex> lines;  // pairs
+    int shadowMaps = 0;             // shadow maps rendered in the frame
 };
 
 class NullBackend final : public RenderBackend {
@@ -81,7 +82,7 @@ private:
     FrameRecord building;
     FrameRecord last;
     bool inFrame = false;
-    int pendingShadowCasters = -1;
+    int shadowCasters = 0;
     int framesDrawn = 0;
     int gpuBones = 0;
 };

@@ -1,0 +1,208 @@
+// The generated sounds: every clip the catalogue names exists, sounds, stays soft, has a sensible length,
+// and loops without a jump; the same recipe makes the same samples; bad catalogue values are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "content/sounds/SoundCatalogue.h"
+#include "content/sounds/SoundRecipes.h"
+#include "engine/core/Log.h"
+#include "src/light_sound/Ambience.h"
+#include "src/light_sound/AnimalAudioHub.h"
+#include "src/light_sound/AudioHub.h"
+
+namespace florimo::testing {
+namespace {
+using namespace engine;
+
+struct Named {
+    std::string name;
+    std::shared_ptr<const SABase> sound;
+    bool loop;
+};
+
+// Every sound of the catalogue: the hub's 54 entries, the ambience's four effects, each species' six.
+std::vector<Named> AllSounds(Ambience& ambience) {
+    std::vector<Named> all;
+    static AudioHub hub;
+    content::FillAudioHub(hub);
+    for (const AudioHub::Entry& e : AudioHub::Entries()) {
+        if (e.effect) all.push_back({e.name, hub.*(e.effect), false});
+        else all.push_back({e.name, hub.*(e.loop), true});
+    }
+    content::FillAmbience(ambience);
+    all.push_back({"overviewEffects", ambience.overviewEffects, false});
+    all.push_back({"zoomviewForestDayEffects", ambience.zoomviewForestDayEffects, false});
+    all.push_back({"zoomviewForestNightEffects", ambience.zoomviewForestNightEffects, false});
+    all.push_back({"zoomviewWaterEffects", ambience.zoomviewWaterEffects, false});
+    for (const char* species : {"Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf", "Bird"}) {
+        auto voices = content::SpeciesVoices(species);
+        EXPECT_NE(voices, nullptr) << species;
+        if (!voices) continue;
+        for (const auto& e : AnimalAudioHub::Entries) all.push_back({std::string(species) + e.name, voices.get()->*(e.effect), false});
+    }
+    return all;
+}
+
+struct Measure {
+    float peak = 0, rms = 0, stepRms = 0;
+};
+
+// Over one channel of interleaved samples.
+Measure Measured(const std::vector<float>& d, int channels, int channel) {
+    Measure m;
+    double sum = 0, steps = 0;
+    const size_t n = d.size() / static_cast<size_t>(channels);
+    for (size_t i = 0; i < n; ++i) {
+        const float x = d[i * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+        m.peak = std::max(m.peak, std::fabs(x));
+        sum += static_cast<double>(x) * x;
+        if (i > 0) {
+            const float step = x - d[(i - 1) * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+            steps += static_cast<double>(step) * step;
+        }
+    }
+    m.rms = static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<size_t>(n, 1))));
+    m.stepRms = static_cast<float>(std::sqrt(steps / static_cast<double>(std::max<size_t>(n, 2) - 1)));
+    return m;
+}
+
+void ExpectGoodClip(const AudioClip& clip, const std::string& what, bool loop, float minSeconds, float maxSeconds) {
+    EXPECT_GE(clip.length(), minSeconds) << what;
+    EXPECT_LE(clip.length(), maxSeconds) << what;
+    for (int c = 0; c < clip.channels(); ++c) {
+        const Measure m = Measured(clip.Data(), clip.channels(), c);
+        EXPECT_GT(m.rms, 0.005f) << what << " is silent";
+        EXPECT_LT(m.peak, 0.6f) << what << " is too loud";
+        // A sine at f Hz has step RMS / RMS = 2 sin(pi f / rate): the limit is that of a 3 kHz tone.
+        const float bright = 2 * std::sin(3.14159265f * 3000 / static_cast<float>(clip.frequency()));
+        EXPECT_LT(m.stepRms / m.rms, bright) << what << " is shrill (" << m.stepRms / m.rms << ")";
+        if (!loop) continue;
+        // The seam, from the last sample back to the first, is no bigger a step than the sound makes.
+        const size_t n = static_cast<size_t>(clip.samples()), ch = static_cast<size_t>(clip.channels());
+        const float seam = std::fabs(clip.Data()[static_cast<size_t>(c)] - clip.Data()[(n - 1) * ch + static_cast<size_t>(c)]);
+        EXPECT_LT(seam, 4 * m.stepRms + 1e-4f) << what << " jumps at its loop seam (channel " << c << ")";
+    }
+}
+
+TEST(GeneratedSounds, EveryCatalogueSoundHasGoodClips) {
+    Log::SetEcho(false);
+    int errors = 0;
+    const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type != LogType::Message; });
+    Ambience ambience;
+    const auto all = AllSounds(ambience);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(errors, 0) << "the shipped catalogue is clean";
+    EXPECT_EQ(all.size(), 54u + 4u + 7u * 6u);
+    std::set<const AudioClip*> seen;
+    for (const Named& n : all) {
+        ASSERT_NE(n.sound, nullptr) << n.name;
+        ASSERT_FALSE(n.sound->Clips.empty()) << n.name;
+        for (const auto& clip : n.sound->Clips) {
+            ASSERT_NE(clip, nullptr) << n.name;
+            if (!seen.insert(clip.get()).second) continue;
+            ExpectGoodClip(*clip, n.name + " (" + clip->name + ")", n.loop, n.loop ? 0.3f : 0.03f, n.loop ? 4.0f : 3.0f);
+        }
+    }
+    for (const auto& bed : {ambience.dayOverview, ambience.nightOverview, ambience.dayZoomview, ambience.nightZoomview}) {
+        ASSERT_NE(bed, nullptr);
+        EXPECT_EQ(bed->channels(), 2);
+        ExpectGoodClip(*bed, "bed " + bed->name, true, 8, 30);
+    }
+    Log::SetEcho(true);
+}
+
+TEST(GeneratedSounds, RecipesAreReproducibleAndVariantsDiffer) {
+    const auto a = content::MakeSound("CutTree", 1, 1), b = content::MakeSound("CutTree", 1, 1);
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_NE(content::MakeSound("CutTree", 0, 1).samples, a.samples);
+    EXPECT_NE(content::MakeSound("VoiceSqueak", 0, 1.3f).samples, content::MakeSound("VoiceSqueak", 0, 1).samples);
+    EXPECT_TRUE(content::MakeSound("NoSuchRecipe", 0, 1).samples.empty());
+}
+
+TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
+    Log::SetEcho(false);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "florimo-sound-cache-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "v-old");
+    content::SetSoundCacheDir(dir.string());
+    EXPECT_FALSE(fs::exists(dir / "v-old")) << "other versions are removed";
+    content::ClearSoundCache();
+    const auto made = content::SoundClip("CutTree", 2);
+    ASSERT_NE(made, nullptr);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+
+    content::ClearSoundCache();
+    const auto read = content::SoundClip("CutTree", 2);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, made) << "read back from the file";
+    EXPECT_EQ(read->Data(), made->Data());
+
+    {
+        std::ofstream broken(files[0], std::ios::binary | std::ios::trunc);
+        broken << "not a sound";
+    }
+    int errors = 0;
+    const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Error; });
+    content::ClearSoundCache();
+    const auto remade = content::SoundClip("CutTree", 2);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(errors, 1);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->Data(), made->Data());
+    content::SetSoundCacheDir("");
+    content::ClearSoundCache();
+    fs::remove_all(dir);
+    Log::SetEcho(true);
+}
+
+TEST(GeneratedSounds, BadCatalogueValuesAreLoggedAndKeepTheirDefaults) {
+    Log::SetEcho(false);
+    struct Case {
+        const char* json;
+        int errors;
+    };
+    const Case cases[] = {
+        {R"({"Priority": 64, "Distance": [5, 60], "Bus": "Ambience", "LoopFallOff": 0.5})", 0},
+        {R"({"Priority": "high"})", 1},
+        {R"({"Priority": 300})", 1},
+        {R"({"Distance": [5]})", 1},
+        {R"({"BaseVolume": null, "RandomPitch": 1})", 2},
+        {R"({"VolumeRooloffMode": "Cubic", "Bus": "Radio"})", 2},
+    };
+    for (const Case& c : cases) {
+        int errors = 0;
+        const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Error; });
+        SALoop loop;
+        content::ApplySoundValues(loop, nlohmann::json::parse(c.json), "test");
+        Log::Unsubscribe(id);
+        EXPECT_EQ(errors, c.errors) << c.json;
+        if (c.errors == 0) {
+            EXPECT_EQ(loop.Priority, 64);
+            EXPECT_EQ(loop.Distance, Vector2(5, 60));
+            EXPECT_EQ(loop.Bus, AudioBus::Ambience);
+            EXPECT_EQ(loop.LoopFallOff, 0.5f);
+        } else {
+            const SALoop defaults;
+            EXPECT_EQ(loop.Priority, defaults.Priority) << c.json;
+            EXPECT_EQ(loop.Distance, defaults.Distance) << c.json;
+            EXPECT_EQ(loop.BaseVolume, defaults.BaseVolume) << c.json;
+            EXPECT_EQ(loop.RandomPitch, defaults.RandomPitch) << c.json;
+            EXPECT_EQ(loop.VolumeRooloffMode, defaults.VolumeRooloffMode) << c.json;
+            EXPECT_EQ(loop.Bus, defaults.Bus) << c.json;
+        }
+    }
+    Log::SetEcho(true);
+}
+
+}  // namespace
+}  // namespace florimo::testing
