@@ -50,8 +50,10 @@ void MixVoices(benchmark::State& state) {
     }
     const double blockSeconds = static_cast<double>(AudioMixer::BlockFrames) / Rate;
     // Share of one core: mixing time per block over the block's playing time.
+    // Share of one core in percent: 100 x (mixing time per block) / (the block's playing time). The
+    // counter is inverted, so its value is the reciprocal of what the rate would give.
     state.counters["core_percent"] =
-        benchmark::Counter(100.0 / blockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * AudioMixer::BlockFrames);
 }
 BENCHMARK(MixVoices)->Arg(8)->Arg(32)->Arg(64)->Arg(128);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/animals/AnimalModels.h"
+#include "content/animals/ThoughtBubble.h"
 #include "content/core/ContentDir.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverAssets.h"
@@ -117,6 +119,22 @@ const AnimalPopulation* ByName(const std::vector<std::shared_ptr<AnimalPopulatio
     return nullptr;
 }
 
+// The shaders, thought bubble and growth curves the animals take from their controller.
+void SetAnimalLooks(AnimalController& ac) {
+    RegisterAnimalModels();
+    RegisterThoughtBubble();
+    ac.AnimalShader = engine::Resources::Load<engine::Shader>("Shaders/Animals/Animal");
+    ac.FadeAnimalShader = engine::Resources::Load<engine::Shader>("Shaders/Animals/AnimalFade");
+    ac.ThoughtModel = engine::Resources::Load<engine::Mesh>("Animals/Thought/Model");
+    std::shared_ptr<engine::Texture>* pictures[] = {&ac.SurpriseTexture, &ac.AcornTexture, &ac.MushroomTexture,
+                                                    &ac.BlueBerryTexture, &ac.RedBerryTexture, &ac.FishTexture};
+    for (size_t i = 0; i < std::size(pictures); ++i)
+        *pictures[i] = engine::Resources::Load<engine::Texture>(std::string("Animals/Thought/") + ThoughtPictures[i]);
+    // Growing a stage overshoots a little and settles; a full-grown animal's pulse swells and returns.
+    ac.GrowCurve = engine::AnimationCurve({{0, 0, 0, 2.2f}, {0.7f, 1.08f, 0, 0}, {1, 1, 0, 0}});
+    ac.FullGrowCurve = engine::AnimationCurve({{0, 0, 0, 4}, {0.35f, 1, 0, 0}, {1, 0, -1.5f, 0}});
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<AnimalPopulation>> ReadPopulations(const json& doc, const std::string& where) {
@@ -172,6 +190,7 @@ Ecosystem BuildEcosystem(engine::Scene& scene, TreeController* trees, Tools* too
         Number(ac, "FullGrowDuration", eco.animals->FullGrowDuration, at);
         Number(ac, "HungerTime", eco.animals->HungerTime, at);
     }
+    SetAnimalLooks(*eco.animals);
     for (const auto& p : eco.populations) eco.grid->AnimalPopulations.push_back(p);
     eco.grid->SubFoilageHabitats = LoadGroundCover().habitats;
 

@@ -8,7 +8,7 @@
 
 namespace florimo::content::synth {
 
-inline constexpr int Rate = 44100;
+inline constexpr int Rate = 48000;  // the usual device rate: clips play without resampling
 inline constexpr float Pi = 3.14159265358979f;
 using Buffer = std::vector<float>;
 

@@ -233,7 +233,12 @@ public:
         auto tex = NewTexture(kind, size, 1);
         tex->SetPixel32(0, 0, MeanColour(kind));
         tex->Apply();
-        Jobs().push_back({tex, size, std::async(std::launch::async, [kind, size] { return TerrainPixels(kind, size); })});
+        Jobs().push_back({tex, size, std::async(std::launch::async, [kind, size] {
+                              Image image;
+                              image.pixels = TerrainPixels(kind, size);
+                              image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
+                              return image;
+                          })});
         return tex;
     }
 
@@ -246,21 +251,23 @@ public:
             if (!wait && (installed > 0 || job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
                 return false;
             ++installed;
-            std::vector<Color32> px = job.pixels.get();
-            if (auto tex = job.target.lock()) {
-                tex->Reinitialize(job.size, job.size);
-                tex->SetPixels32(px);
-                tex->Apply(true);  // nothing reads the ground back: the GPU copy is enough
-            }
+            Image image = job.pixels.get();
+            // Moved in whole, mip levels made: the main thread only uploads. Nothing reads the ground
+            // back, so the GPU copy is enough.
+            if (auto tex = job.target.lock()) tex->Install(job.size, job.size, std::move(image.pixels), std::move(image.mips), true);
             return true;
         });
     }
 
 private:
+    struct Image {
+        std::vector<Color32> pixels;
+        std::vector<std::vector<Color32>> mips;
+    };
     struct Job {
         std::weak_ptr<Texture2D> target;
         int size;
-        std::future<std::vector<Color32>> pixels;
+        std::future<Image> pixels;
     };
     static std::vector<Job>& Jobs() {
         static std::vector<Job> jobs;

@@ -49,6 +49,49 @@ void Texture2D::Reinitialize(int w, int h) {
 void Texture2D::ReleasePixelsAfterUpload() const {
     if (readable) return;
     std::vector<Color32>().swap(pixels);
+    std::vector<std::vector<Color32>>().swap(mipLevels);
+}
+
+void Texture2D::Install(int w, int h, std::vector<Color32>&& px, std::vector<std::vector<Color32>>&& mips,
+                        bool makeNoLongerReadable) {
+    if (w < 1 || h < 1 || px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        Log::Error("Texture2D::Install on '" + name + "': " + std::to_string(px.size()) + " pixels for " +
+                   std::to_string(w) + " x " + std::to_string(h));
+        return;
+    }
+    width = w;
+    height = h;
+    pixels = std::move(px);
+    mipLevels = mipChain ? std::move(mips) : std::vector<std::vector<Color32>>();
+    readable = !makeNoLongerReadable;
+    ++version;
+}
+
+std::vector<std::vector<Color32>> Texture2D::BuildMipLevels(const std::vector<Color32>& base, int w, int h) {
+    std::vector<std::vector<Color32>> levels;
+    if (w < 1 || h < 1 || base.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return levels;
+    const std::vector<Color32>* above = &base;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<Color32> level(static_cast<size_t>(nw) * static_cast<size_t>(nh));
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                const Color32 q[4] = {(*above)[static_cast<size_t>(y0) * w + x0], (*above)[static_cast<size_t>(y0) * w + x1],
+                                      (*above)[static_cast<size_t>(y1) * w + x0], (*above)[static_cast<size_t>(y1) * w + x1]};
+                auto mean = [&](uint8_t Color32::*c) {
+                    return static_cast<uint8_t>((q[0].*c + q[1].*c + q[2].*c + q[3].*c + 2) / 4);
+                };
+                level[static_cast<size_t>(y) * nw + x] = {mean(&Color32::r), mean(&Color32::g), mean(&Color32::b),
+                                                          mean(&Color32::a)};
+            }
+        levels.push_back(std::move(level));
+        above = &levels.back();
+        w = nw;
+        h = nh;
+    }
+    return levels;
 }
 
 int Texture2D::MipmapCount() const {

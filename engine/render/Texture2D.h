@@ -56,8 +56,21 @@ public:
     // Marks the pixels for upload (with mipmaps rebuilt by the GPU when the texture has them).
     void Apply(bool makeNoLongerReadable = false) {
         if (makeNoLongerReadable) readable = false;
+        std::vector<std::vector<Color32>>().swap(mipLevels);
         ++version;
     }
+    // A finished image handed over whole, as a worker thread made it: the texture takes its size and
+    // the pixels move in, with no fill and no copy (RGB24 textures expect opaque pixels). `mips`, when
+    // given, are levels 1.. as BuildMipLevels makes them; the GPU then uploads those instead of making
+    // its own. Counts as an Apply(makeNoLongerReadable).
+    void Install(int width, int height, std::vector<Color32>&& pixels, std::vector<std::vector<Color32>>&& mips = {},
+                 bool makeNoLongerReadable = false);
+    // Levels 1, 2, ... down to 1 x 1 of an image, each pixel the mean of the 2 x 2 above it (the last
+    // row or column repeats where a side is odd). Pure: safe on any thread.
+    [[nodiscard]] static std::vector<std::vector<Color32>> BuildMipLevels(const std::vector<Color32>& base, int width,
+                                                                          int height);
+    // The levels given with Install, until the next Apply; empty otherwise.
+    [[nodiscard]] const std::vector<std::vector<Color32>>& PrebuiltMipLevels() const { return mipLevels; }
     [[nodiscard]] bool IsReadable() const { return readable; }
     // For GPU backends, right after uploading: frees the CPU copy of a texture that is no longer
     // readable. The pixels are the texture's cache of what the GPU holds, hence const.
@@ -85,6 +98,7 @@ public:
 private:
     [[nodiscard]] size_t Index(int x, int y) const { return static_cast<size_t>(y) * width + x; }
     mutable std::vector<Color32> pixels;
+    mutable std::vector<std::vector<Color32>> mipLevels;
     bool readable = true;
     TextureFormat format;
     bool mipChain;

@@ -4,6 +4,7 @@
 #include "src/cameras/CameraController.h"
 #include "src/gui/GuiController.h"
 #include "src/input/SimplyTouch.h"
+#include "src/light_sound/AudioHub.h"
 #include "src/tools/ToolController.h"
 
 namespace florimo {
@@ -33,14 +34,24 @@ void ViewKeys::Update() {
     const View view = cc->CurrentView();
     const GuiController* gui = GuiController::Instance();
     const bool homeShown = view == View::Home && (!gui || gui->HomeScreen());
-    if (Input::GetKeyDown(KeyCode::Return) && homeShown) cc->SwitchToOverviewFromHome();
-    if (Input::GetKeyDown(KeyCode::Z) && view == View::Overview && !cc->CurrentlySwitching()) picking = !picking;
+    // Each key sounds like the button or tool it stands in for.
+    if (Input::GetKeyDown(KeyCode::Return) && homeShown) {
+        cc->SwitchToOverviewFromHome();
+        AudioHub::Play(&AudioHub::PressPlayButton);
+    }
+    if (Input::GetKeyDown(KeyCode::Z) && view == View::Overview && !cc->CurrentlySwitching()) {
+        picking = !picking;
+        AudioHub::Play(picking ? &AudioHub::SelectMagnifier : &AudioHub::PutBackMagnifier);
+    }
     if (Input::GetKeyDown(KeyCode::Escape)) {
         picking = false;
-        if (view == View::Zoom)
+        if (view == View::Zoom && !cc->CurrentlySwitching()) {
             cc->SwtichToOverView();
-        else if (view == View::Overview && !cc->CurrentlySwitching())
+            AudioHub::Play(&AudioHub::ZoomBack);
+        } else if (view == View::Overview && !cc->CurrentlySwitching()) {
             cc->SwitchToHomeFromOverview();
+            AudioHub::Play(&AudioHub::PressHomeButton);
+        }
     }
     if (view != View::Overview) picking = false;
     Listen(homeShown || picking);
@@ -65,12 +76,14 @@ void ViewKeys::OnTouch(const STTouchList& touches) {
     if (glm::length(released->Position - released->StartPosition) > kTapTravel) return;
     if (cc->CurrentView() == View::Home) {
         cc->SwitchToOverviewFromHome();
+        AudioHub::Play(&AudioHub::PressPlayButton);
     } else if (picking && cc->CurrentView() == View::Overview) {
         const ToolController* tools = ToolController::Instance();
         const Vector3 p = tools ? tools->ScreenToMapPos(released->Position) : Vector3(0);
         if (p == Vector3(0)) return;  // missed the map: keep waiting
         picking = false;
         cc->SwitchToZoomView(p);
+        AudioHub::Play(&AudioHub::ZoomIn);
     }
 }
 

@@ -69,7 +69,8 @@ AnimalObjectInstance* AnimalController::SpawnAnimal(const Vector2& position, con
     EcosystemAnimal* a = go.GetComponent<EcosystemAnimal>();
     if (!a && EcosystemAnimal::AddAnimalComponent) a = EcosystemAnimal::AddAnimalComponent(go);
     if (!a) {
-        Log::Error("AnimalController: the template \"" + animal.Name() + "\" has no animal component; not spawned");
+        if (reportedTemplates.insert(animal.Name()).second)
+            Log::Error("AnimalController: the template \"" + animal.Name() + "\" has no animal component; not spawned");
         engine::Destroy(&go);
         return nullptr;
     }

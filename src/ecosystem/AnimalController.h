@@ -8,7 +8,9 @@
 // Not copyable: the registry owns the animal records.
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
@@ -120,6 +122,7 @@ private:
     std::vector<engine::Ref<EcosystemAnimal>> newLoops;
     float ambientTimer = 0;
     engine::Subscription viewSubscription;
+    std::unordered_set<std::string> reportedTemplates;  // unusable templates, each logged once
 };
 
 }  // namespace florimo

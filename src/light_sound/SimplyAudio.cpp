@@ -20,6 +20,7 @@ void SimplyAudio::Awake() {
     };
     for (int i = 0; i < EffectSrcCount; ++i) effectSrcPool.push_back(&add("Effect Source"));
     for (int i = 0; i < LoopSrcCount; ++i) loopSrcPool.push_back(&add("Loop Source"));
+    allLoopSources = loopSrcPool;
     effectSrcPoolI = 0;
 }
 

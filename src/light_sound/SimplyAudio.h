@@ -50,6 +50,7 @@ public:
     // --- Pools (for tests and diagnostics) ---
     [[nodiscard]] const std::vector<SASource*>& EffectSources() const { return effectSrcPool; }
     [[nodiscard]] int FreeLoopSources() const { return static_cast<int>(loopSrcPool.size()); }
+    [[nodiscard]] const std::vector<SASource*>& LoopSources() const { return allLoopSources; }
     [[nodiscard]] int LastEffectSource() const { return effectSrcPoolI; }
 
     void Awake() override;
@@ -71,6 +72,7 @@ private:
     int effectSrcPoolI = 0;
     std::vector<SASource*> effectSrcPool;
     std::vector<SASource*> loopSrcPool;  // free loop sources; the back is the top
+    std::vector<SASource*> allLoopSources;
 };
 
 }  // namespace florimo

@@ -79,8 +79,9 @@ void ExpectGoodClip(const AudioClip& clip, const std::string& what, bool loop, f
         const Measure m = Measured(clip.Data(), clip.channels(), c);
         EXPECT_GT(m.rms, 0.005f) << what << " is silent";
         EXPECT_LT(m.peak, 0.6f) << what << " is too loud";
-        // A sine at f Hz has step RMS / RMS = 2 sin(pi f / rate): at a mean of 3 kHz that is 0.42.
-        EXPECT_LT(m.stepRms / m.rms, 0.42f) << what << " is shrill (" << m.stepRms / m.rms << ")";
+        // A sine at f Hz has step RMS / RMS = 2 sin(pi f / rate): the limit is that of a 3 kHz tone.
+        const float bright = 2 * std::sin(3.14159265f * 3000 / static_cast<float>(clip.frequency()));
+        EXPECT_LT(m.stepRms / m.rms, bright) << what << " is shrill (" << m.stepRms / m.rms << ")";
         if (!loop) continue;
         // The seam, from the last sample back to the first, is no bigger a step than the sound makes.
         const size_t n = static_cast<size_t>(clip.samples()), ch = static_cast<size_t>(clip.channels());

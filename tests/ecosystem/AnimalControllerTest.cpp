@@ -88,7 +88,8 @@ TEST_F(AnimalControllerTest, TemplateWithoutAnimalComponentGetsOneOrIsRefused) {
     const int sub = engine::Log::Subscribe([&](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
     EcosystemAnimal::AddAnimalComponent = nullptr;
     EXPECT_EQ(ac->SpawnAnimal(Vector2(40, 40), bare, nullptr, nullptr, Vector3(0)), nullptr);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ac->SpawnAnimal(Vector2(40, 40), bare, nullptr, nullptr, Vector3(0)), nullptr);
+    EXPECT_EQ(errors, 1) << "logged once per template";
     EXPECT_EQ(ac->TestAnimalCollision(Vector2(40, 40), 1), 0);
 
     EcosystemAnimal::AddAnimalComponent = [](engine::GameObject& go) -> EcosystemAnimal* {

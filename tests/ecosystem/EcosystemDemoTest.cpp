@@ -65,7 +65,9 @@ TEST_F(EcosystemDemo, BringsAtLeastFourSpecies) {
         census += record->MasterPopulation->Name + " " + std::to_string(record->Animals.size()) + "  ";
     }
     EXPECT_GE(species.size(), 4u) << census;
-    if (std::getenv("FLORIMO_DEMO_CENSUS")) std::printf("%s\n", census.c_str());
+    if (std::getenv("FLORIMO_DEMO_CENSUS")) {
+        std::printf("%s\n", census.c_str());
+    }
 }
 
 }  // namespace

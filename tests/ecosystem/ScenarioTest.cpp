@@ -108,13 +108,14 @@ protected:
         }
     }
 
-    // Living animals of the population within `reach` of a site (anywhere without a site).
+    // Living animals of the population whose home area's centre lies within `reach` of a site
+    // (anywhere without a site). The home, not the position: animals wander.
     [[nodiscard]] int Living(const char* name, const Vector2* site = nullptr, float reach = 10) const {
         for (const auto& record : grid->Populations) {
             if (record->MasterPopulation->Name != name) continue;
             int n = 0;
             for (const AnimalObjectInstance* a : record->Animals)
-                n += !site || glm::length(a->CollisionPosition - *site) < reach ? 1 : 0;
+                n += !site || (a->BioSphere && glm::length(a->BioSphere->Position - *site) < reach) ? 1 : 0;
             return n;
         }
         ADD_FAILURE() << "no population " << name;
@@ -176,15 +177,16 @@ TEST_F(Scenario, DeerComeToAWoodOfOaksAndBirches) {
 TEST_F(Scenario, FoxesComeWhereTheEdgeOfAWoodIsDug) {
     const Vector2 edge = Site(1.5f, 5);
     const Vector2 meadow = Site(1.5f, 5, {edge});
-    Plant(TreeCategory::Birch, edge, 0.8f, 2);  // four or five birches
+    Plant(TreeCategory::Birch, edge - Vector2(0, 2), 0.8f, 2);  // four or five birches, south of the dig
     Run(3.5f);
     Sculpt(*tools.dig, meadow, 3);
     Run(3.5f);
     Sculpt(*tools.dig, meadow, 2);
     EXPECT_EQ(Living("Fox", &meadow), 0) << "no foxes on the open meadow";
-    Sculpt(*tools.dig, edge + Vector2(0, 2), 2);
+    // Beside the wood, not in it: a flooded wood is no fox's home.
+    Sculpt(*tools.dig, edge + Vector2(0, 4), 2);
     Run(3.5f);
-    Sculpt(*tools.dig, edge + Vector2(0, 2), 2, 1);
+    Sculpt(*tools.dig, edge + Vector2(0, 4), 1);
     EXPECT_GE(Living("Fox", &edge), 1);
 }
 

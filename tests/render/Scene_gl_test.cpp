@@ -179,6 +179,35 @@ TEST_P(GlTest, CutOutCastersShadowOnlyWhereTheyAreSolid) {
     EXPECT_LT(PixelAt(cam, {0.5f, 0, 0}).g, open.g / 2) << "under the solid half";
 }
 
+// A large image replacing one on the GPU arrives over a few frames; until it is whole the old one shows.
+TEST_P(GlTest, LargeReplacementImagesArriveOverFramesAndShowWhenWhole) {
+    Camera& cam = AddCamera(scene, "main", {0, 0, -5}, {0, 0, 0}, Colors::Black);
+    cam.orthographic = true;
+    cam.orthographicSize = 1;
+    const int size = 1024;  // 4 MB, more than a frame's share
+    auto texture = std::make_shared<Texture2D>(size, size);
+    texture->Install(size, size, std::vector<Color32>(size * size, kRed));
+    auto shows = std::make_shared<Material>(Shaders::Builtin("Unlit"), "shows");
+    shows->SetMainTexture(texture);
+    AddMeshObject(scene, "screen", Primitives::Quad(2 * 1.6f, 2), shows);
+    Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kRed)) << "a first image goes up at once";
+
+    std::vector<Color32> green(size * size, kGreen);
+    auto mips = Texture2D::BuildMipLevels(green, size, size);
+    texture->Install(size, size, std::move(green), std::move(mips));
+    Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kRed)) << "the old image until the new one is whole";
+    int frames = 1;
+    while (frames < 10 && Near(Pixel(kWidth / 2, kHeight / 2), kRed)) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kGreen));
+    EXPECT_GE(frames, 2);
+    EXPECT_LE(frames, 4) << "4 MB and its mip levels at 3 MB a frame";
+}
+
 TEST_P(GlTest, RenderTexturesAreDrawnResolvedReadBackAndSampled) {
     auto target = std::make_shared<RenderTexture>(64, 32, 24, 4);
     target->name = "photo";

@@ -148,6 +148,38 @@ TEST(TextureTest, OnlyATextureAppliedAsNoLongerReadableGivesItsPixelsUpAfterUplo
     Log::SetEcho(true);
 }
 
+TEST(TextureTest, InstalledImagesMoveInWithTheirMipLevels) {
+    // A 4 x 2 image: its first level is 2 x 1, each pixel the mean of a 2 x 2 block (rounded), the
+    // last 1 x 1.
+    std::vector<Color32> px = {{0, 0, 0, 255},   {4, 8, 0, 255},   {100, 0, 0, 255}, {200, 0, 0, 255},
+                               {8, 0, 4, 255},   {0, 16, 8, 255},  {0, 0, 100, 255}, {0, 0, 0, 255}};
+    auto mips = Texture2D::BuildMipLevels(px, 4, 2);
+    ASSERT_EQ(mips.size(), 2u);
+    ASSERT_EQ(mips[0].size(), 2u);
+    EXPECT_EQ(mips[0][0], (Color32{3, 6, 3, 255}));     // (0+4+8+0+2)/4, (0+8+0+16+2)/4, (0+0+4+8+2)/4
+    EXPECT_EQ(mips[0][1], (Color32{75, 0, 25, 255}));   // (100+200+0+0+2)/4, 0, (0+0+100+0+2)/4
+    ASSERT_EQ(mips[1].size(), 1u);
+    EXPECT_EQ(mips[1][0], (Color32{39, 3, 14, 255}));   // the 2 x 1 level's odd side repeats its pixel
+    EXPECT_TRUE(Texture2D::BuildMipLevels(px, 3, 3).empty()) << "a size that does not match the pixels";
+
+    Texture2D t(1, 1);
+    const uint64_t version = t.Version();
+    const Color32* data = px.data();
+    t.Install(4, 2, std::move(px), std::move(mips));
+    EXPECT_EQ(t.Width(), 4);
+    EXPECT_EQ(t.Height(), 2);
+    EXPECT_EQ(t.GetPixels32().data(), data) << "moved in, not copied";
+    EXPECT_GT(t.Version(), version);
+    EXPECT_EQ(t.PrebuiltMipLevels().size(), 2u);
+    t.SetPixel32(0, 0, {1, 2, 3, 255});
+    t.Apply();
+    EXPECT_TRUE(t.PrebuiltMipLevels().empty()) << "edited pixels make the prebuilt levels stale";
+
+    std::vector<Color32> wrong(5);
+    t.Install(4, 2, std::move(wrong));
+    EXPECT_EQ(t.GetPixel32(0, 0), (Color32{1, 2, 3, 255})) << "a wrong size is refused";
+}
+
 TEST(TextureTest, TemporaryRenderTexturesAreReusedOnceReleased) {
     auto a = RenderTexture::GetTemporary(64, 64, 24);
     auto b = RenderTexture::GetTemporary(64, 64, 24);

@@ -13,7 +13,7 @@
 #include "src/tools/RemoveTreeTool.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/TreeTool.h"
-#include "src/tools/WaterMarker.h"
+#include "src/animals/effects/HabitatEffects.h"
 
 using namespace florimo;
 using namespace engine;
@@ -115,7 +115,7 @@ TEST_F(TreeTools, NothingIsPlantedInWaterAndASplashShowsEveryTenthFrame) {
         tool->PlantStep(finger->Position);
         EXPECT_EQ(tool->PlaceTimer(), 0);
         runtime->Step(Step);
-        splashes += WaterMarker::Instance()->Emitting();
+        splashes += WaterSurcfaceEffect::Instance()->Emitting();
     }
     EXPECT_EQ(trees->GetNumberOfTrees(), 0);
     EXPECT_EQ(expected, 4);

@@ -151,6 +151,7 @@ struct GlBackend::Impl {
     std::vector<float> boneRows;
     bool sendCaching = true;
     bool featureVariants = true;
+    size_t uploadBudget = 0;  // bytes of sliced uploads left this frame
     Counters counters;
 
     std::vector<float> vertexStaging;
@@ -331,6 +332,12 @@ struct GlBackend::Impl {
     }
 
     // Binds a texture on a unit, uploading it first when it changed.
+    // Images above this size that replace one already on the GPU arrive in slices, within a budget
+    // of bytes a frame shared by all of them, so that no frame stalls on a large upload.
+    static constexpr size_t kSlicedUploadAbove = 1u << 20;  // bytes
+    static constexpr size_t kUploadBudgetPerFrame = 3u << 20;
+
+    // Binds a texture on a unit, uploading it first when it changed.
     void BindTexture2D(int unit, const Texture2D& t) {
         GlTexture* g = Own<GlTexture>(t.gpu);
         if (!g) {
@@ -339,17 +346,94 @@ struct GlBackend::Impl {
             glGenTextures(1, &g->texture);
             t.gpu = std::move(made);
         }
-        BindOnUnit(unit, g->texture);
         if (g->version != t.Version() && t.HasPixels()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t.GetPixels32().data());
-            g->mipmaps = t.HasMipmaps();
-            if (g->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-            g->version = t.Version();
-            g->filter = g->wrap = -1;
-            t.ReleasePixelsAfterUpload();
+            const size_t bytes = static_cast<size_t>(t.Width()) * static_cast<size_t>(t.Height()) * 4;
+            if (g->version != 0 && bytes > kSlicedUploadAbove) {
+                UploadSlice(unit, *g, t);
+            } else {
+                BindOnUnit(unit, g->texture);
+                UploadRows(t, 0, t.Height());
+                UploadMips(t);
+                g->mipmaps = t.HasMipmaps();
+                g->version = t.Version();
+                g->filter = g->wrap = -1;
+                t.ReleasePixelsAfterUpload();
+            }
         }
+        BindOnUnit(unit, g->texture);
         ApplySampling(g->filter, g->wrap, t.filterMode, t.wrapMode, g->mipmaps);
+    }
+
+    // Rows [from, to) of level 0 into the texture bound on the active unit; all of it, sized, when
+    // from is 0 and to the height.
+    void UploadRows(const Texture2D& t, int from, int to) {
+        const int w = t.Width(), h = t.Height();
+        const Color32* px = t.GetPixels32().data();
+        if (from == 0 && to == h) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            return;
+        }
+        if (from == 0) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, w, to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                        px + static_cast<size_t>(from) * static_cast<size_t>(w));
+    }
+
+    // The mip levels of the texture bound on the active unit, after its level 0.
+    void UploadMips(const Texture2D& t) {
+        if (!t.HasMipmaps()) return;
+        const auto& levels = t.PrebuiltMipLevels();
+        if (static_cast<int>(levels.size()) != t.MipmapCount() - 1) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            return;
+        }
+        // Made on a worker: far cheaper to copy in than to make here.
+        int w = t.Width(), h = t.Height();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         levels[i].data());
+        }
+    }
+
+    // One frame's share of a large replacement image: rows of level 0, then of each prebuilt mip level,
+    // within the frame's budget (without prebuilt levels the GPU makes them at the end). The old image
+    // is drawn until the new one is whole.
+    void UploadSlice(int unit, GlTexture& g, const Texture2D& t) {
+        if (g.staging && g.stagingVersion != t.Version()) g.stagingLevel = g.stagingRows = 0;  // changed again
+        if (!g.staging) glGenTextures(1, &g.staging);
+        g.stagingVersion = t.Version();
+        const auto& mips = t.PrebuiltMipLevels();
+        const bool prebuilt = t.HasMipmaps() && static_cast<int>(mips.size()) == t.MipmapCount() - 1;
+        const int levels = prebuilt ? t.MipmapCount() : 1;
+        BindOnUnit(unit, g.staging);
+        while (g.stagingLevel < levels) {
+            const int w = std::max(1, t.Width() >> g.stagingLevel), h = std::max(1, t.Height() >> g.stagingLevel);
+            const Color32* px = g.stagingLevel == 0 ? t.GetPixels32().data() : mips[static_cast<size_t>(g.stagingLevel - 1)].data();
+            const size_t rowBytes = static_cast<size_t>(w) * 4;
+            if (uploadBudget < rowBytes) return;  // this frame's budget is spent
+            const int rows = std::min(h - g.stagingRows, static_cast<int>(uploadBudget / rowBytes));
+            uploadBudget -= static_cast<size_t>(rows) * rowBytes;
+            if (g.stagingRows == 0)
+                glTexImage2D(GL_TEXTURE_2D, g.stagingLevel, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexSubImage2D(GL_TEXTURE_2D, g.stagingLevel, 0, g.stagingRows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            px + static_cast<size_t>(g.stagingRows) * static_cast<size_t>(w));
+            g.stagingRows += rows;
+            if (g.stagingRows < h) return;
+            ++g.stagingLevel;
+            g.stagingRows = 0;
+        }
+        if (!prebuilt && t.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        std::swap(g.texture, g.staging);
+        glDeleteTextures(1, &g.staging);
+        for (GLuint& bound : boundTextures)
+            if (bound == g.staging) bound = 0;
+        g.staging = 0;
+        g.stagingLevel = g.stagingRows = 0;
+        g.version = t.Version();
+        g.filter = g.wrap = -1;
+        g.mipmaps = t.HasMipmaps();
+        t.ReleasePixelsAfterUpload();
     }
 
     GlTarget* EnsureTarget(RenderTexture& rt) {
@@ -800,6 +884,7 @@ const std::string& GlBackend::Description() const { return impl->description; }
 
 void GlBackend::BeginFrame(int w, int h) {
     Impl& s = *impl;
+    s.uploadBudget = Impl::kUploadBudgetPerFrame;
     s.screenWidth = std::max(1, w);
     s.screenHeight = std::max(1, h);
     if (GlTarget* t = s.EnsureScreen()) {

@@ -15,7 +15,9 @@ GlMesh::~GlMesh() {
 }
 
 GlTexture::~GlTexture() {
-    if (context && context->alive && texture) glDeleteTextures(1, &texture);
+    if (!context || !context->alive) return;
+    if (texture) glDeleteTextures(1, &texture);
+    if (staging) glDeleteTextures(1, &staging);
 }
 
 GlTarget::~GlTarget() {

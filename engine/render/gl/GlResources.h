@@ -63,6 +63,10 @@ struct GlTexture final : GpuResource {
     uint64_t version = 0;
     int filter = -1, wrap = -1;  // the modes last applied
     bool mipmaps = false;
+    // A large image arriving over several frames into a second texture, drawn from once complete.
+    GLuint staging = 0;
+    uint64_t stagingVersion = 0;
+    int stagingLevel = 0, stagingRows = 0;  // rows of that level uploaded so far
 };
 
 // A colour texture with optional depth, and a multisample pair that resolves into it.
