@@ -43,13 +43,11 @@ struct Texel {
 using Painter = std::function<Texel(float, float)>;
 
 Texel Droplet(float x, float y) {
-    const float body = Disc(x, y, 0, -0.1f, 0.62f, 0.12f);
-    const float tip = Segment(x, y, 0, -0.1f, 0, 0.82f, 0.42f * (1 - Smooth(-0.1f, 0.85f, y)) + 0.02f);
-    const float a = std::max(body, tip);
-    const float glint = Disc(x, y, -0.22f, -0.25f, 0.16f, 0.1f);
-    // Clear in the middle, denser at the rim, so a splash reads as water and not as paint.
-    const float rim = Smooth(0.2f, 0.6f, std::hypot(x, y + 0.1f));
-    return {1, a * (0.45f + 0.55f * std::max(rim, glint))};
+    // A round drop: nearly opaque, a little clearer in the middle, with a bright glint up and left.
+    const float r = std::hypot(x, y);
+    const float body = 1 - Smooth(0.72f, 0.86f, r);
+    const float glint = Disc(x, y, -0.28f, 0.3f, 0.2f, 0.12f);
+    return {0.9f + 0.1f * glint, body * (0.75f + 0.25f * std::max(Smooth(0.2f, 0.7f, r), glint))};
 }
 
 Texel Glow(float x, float y) {
@@ -86,7 +84,7 @@ Texel Puff(float x, float y) {
         a = std::max(a, c * c * (3 - 2 * c));
         shade = std::max(shade, c);
     }
-    return {0.78f + 0.22f * shade, a};
+    return {0.9f + 0.1f * shade, a};
 }
 
 Texel Foam(float x, float y) {
@@ -141,17 +139,10 @@ Texel Crumb(float x, float y) {
     return {0.75f + 0.25f * Smooth(0.2f, -0.5f, x + y), a};
 }
 
-Texel LetterZ(float x, float y) {
-    const float w = 0.11f;
-    const float a = std::max({Segment(x, y, -0.5f, 0.55f, 0.5f, 0.55f, w), Segment(x, y, 0.5f, 0.55f, -0.5f, -0.55f, w),
-                              Segment(x, y, -0.5f, -0.55f, 0.5f, -0.55f, w)});
-    return {1, a};
-}
-
 const std::map<std::string, Painter>& Painters() {
     static const std::map<std::string, Painter> painters = {
         {"Droplet", Droplet}, {"Glow", Glow},           {"Ring", Ring},   {"Bubble", Bubble}, {"Puff", Puff},
-        {"Foam", Foam},       {"Leaf", Leaf},           {"Snowflake", Snowflake}, {"Crumb", Crumb}, {"Z", LetterZ}};
+        {"Foam", Foam},       {"Leaf", Leaf},           {"Snowflake", Snowflake}, {"Crumb", Crumb}};
     return painters;
 }
 
