@@ -20,6 +20,7 @@
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverScene.h"
+#include "content/vegetation/GroundCoverView.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -210,6 +211,7 @@ int RunGame(const Options& options) {
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterGroundCoverViews(runtime.Scenes());
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());
