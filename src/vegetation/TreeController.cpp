@@ -84,10 +84,10 @@ void TreeController::OnDisable() {
 void TreeController::LateUpdate() { destroyedTrees.clear(); }
 
 void TreeController::OnDestroy() {
-    // Ends every record; the segments may already be gone, so the trees leave them quietly.
+    // Ends every record. A segment that is already gone has cleared its trees' Segment; one that is still
+    // there is left by the tree, so that it keeps no pointer to a freed tree.
     for (auto& [key, tree] : trees) {
         tree->SetOwner(nullptr);
-        tree->Segment = nullptr;
         tree->Destroy();
     }
     trees.clear();
