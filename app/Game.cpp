@@ -163,38 +163,13 @@ int RunGame(const Options& options) {
     }
 
     Runtime runtime;
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
-    if (!backend) return 1;
-    if (window) window->AttachTo(runtime);
-    RenderSystem renderer(runtime, std::move(backend));
-    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
-    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
-    std::unique_ptr<InputSource> inputSource;
+    const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
     const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
                                          : options.view == "overview" ? content::StartView::Overview
                                          : options.view == "home"     ? content::StartView::Home
                                          : (!options.script.empty() || options.frames >= 0) && !options.autoplay
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
-    if (!OpenInput(options, startView != content::StartView::Home, window.get(), inputSource)) return 2;
-    InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<MixRecorder> recorder;
-    if (!options.audioOut.empty()) {
-        auto offline = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual);
-        NullAudioOutput& out = *offline;
-        audio = std::make_unique<AudioSystem>(runtime, std::move(offline));
-        recorder = std::make_unique<MixRecorder>(out, options.audioOut);
-        if (!recorder->Ok()) {
-            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", options.audioOut.c_str());
-            return 2;
-        }
-    } else {
-        audio = AudioSystem::Open(runtime, !options.headless);
-    }
-
-    const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
     content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     content::RegisterAnimalTemplates();
     runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
@@ -219,10 +194,36 @@ int RunGame(const Options& options) {
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());
+    // A wrong scene name is refused before any window or sound opens.
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;
     }
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
+    if (!backend) return 1;
+    if (window) window->AttachTo(runtime);
+    RenderSystem renderer(runtime, std::move(backend));
+    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
+    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
+    std::unique_ptr<InputSource> inputSource;
+    if (!OpenInput(options, startView != content::StartView::Home, window.get(), inputSource)) return 2;
+    InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<MixRecorder> recorder;
+    if (!options.audioOut.empty()) {
+        auto offline = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual);
+        NullAudioOutput& out = *offline;
+        audio = std::make_unique<AudioSystem>(runtime, std::move(offline));
+        recorder = std::make_unique<MixRecorder>(out, options.audioOut);
+        if (!recorder->Ok()) {
+            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", options.audioOut.c_str());
+            return 2;
+        }
+    } else {
+        audio = AudioSystem::Open(runtime, !options.headless);
+    }
+
     runtime.Scenes().LoadScene(options.scene);
 
     const auto started = Clock::now();

@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace florimo::app {
 namespace {
@@ -10,6 +14,31 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+bool HasExtension(const std::string& path, const char* wanted) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == wanted;
+}
+
+// Empty when the file can be written (it is created and removed again to find out, when it did not
+// exist); else why not.
+std::string WritableFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) return "'" + path + "' is a folder";
+    const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) return "there is no folder '" + parent.string() + "'";
+    const bool existed = fs::exists(p, ec);
+    bool ok = false;
+    {
+        std::ofstream probe(p, std::ios::app | std::ios::binary);
+        ok = static_cast<bool>(probe);
+    }
+    if (!existed) fs::remove(p, ec);
+    return ok ? "" : "'" + path + "' cannot be written";
 }
 }  // namespace
 
@@ -169,7 +198,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.errors.push_back("unknown option '" + a + "'");
         }
     }
-    // A script plays the same every time only when every frame is as long.
+    if (!o.screenshot.empty() && !HasExtension(o.screenshot, ".png"))
+        r.errors.push_back("--screenshot: '" + o.screenshot + "' does not end in .png; screenshots are PNG files");
+    if (!o.screenshot.empty() && o.frames == 0)
+        r.errors.push_back("--screenshot needs a frame to capture, and --frames 0 draws none");
     // A scripted run, or one whose mix is written, plays the same way every time.
     if (o.soakMinutes && !o.autoplay) o.autoplay = o.seed ? *o.seed : 1;
     if (o.autoplay) {
@@ -178,6 +210,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if ((!o.script.empty() || !o.audioOut.empty() || o.autoplay) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
+}
+
+std::vector<std::string> CheckFiles(const Options& o) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> errors;
+    if (!o.script.empty()) {
+        std::error_code ec;
+        if (!fs::exists(o.script, ec))
+            errors.push_back("--script: there is no file '" + o.script + "'");
+        else if (fs::is_directory(o.script, ec))
+            errors.push_back("--script: '" + o.script + "' is a folder, not a script file");
+        else if (!std::ifstream(o.script))
+            errors.push_back("--script: '" + o.script + "' cannot be read");
+    }
+    if (!o.screenshot.empty())
+        if (const std::string why = WritableFile(o.screenshot); !why.empty()) errors.push_back("--screenshot: " + why);
+    if (!o.audioOut.empty())
+        if (const std::string why = WritableFile(o.audioOut); !why.empty()) errors.push_back("--audio-out: " + why);
+    return errors;
 }
 
 }  // namespace florimo::app

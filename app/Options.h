@@ -39,6 +39,9 @@ struct ParseResult {
 };
 
 [[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args);
+// The files the run will read and write, checked before it starts (so that a long run cannot fail
+// only at its end): one line per problem, empty when all is well.
+[[nodiscard]] std::vector<std::string> CheckFiles(const Options& options);
 [[nodiscard]] std::string HelpText();
 
 }  // namespace florimo::app
