@@ -54,6 +54,11 @@ Usage: florimo [options]
   --fixed-step S     advance the clock by S seconds each frame (tests, reproducible demos)
   --content DIR      read the game's data assets from DIR
   --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
+  --autoplay SEED    play by itself like a curious child (tools, trees, the globe, the zoom view),
+                     by scripted input made from SEED; the same seed plays the same game
+  --dump-state FILE  write a JSON snapshot of the world to FILE on exit (schema in the README)
+  --soak MINUTES     run MINUTES of simulated time under autoplay, checking the world every minute
+                     (animal caps, positions, tree stems, ground, memory); exit 1 on a fault
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
                      implies --fixed-step 0.016667 unless a step is given
   --quality Q        highest quality level the game may use: 0 Low (no shadows), 1 Medium, 2 High
@@ -128,6 +133,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a folder")) o.contentDir = *v;
         } else if (a == "--touch") {
             o.touch = true;
+        } else if (a == "--autoplay") {
+            unsigned seed = 0;
+            if (auto* v = value("a seed"); v && ParseNumber(*v, seed))
+                o.autoplay = seed;
+            else if (v)
+                r.errors.push_back("--autoplay: '" + *v + "' is not a seed (a whole number)");
+        } else if (a == "--dump-state") {
+            if (auto* v = value("a file")) o.dumpState = *v;
+        } else if (a == "--soak") {
+            float minutes = 0;
+            if (auto* v = value("minutes"); v && ParseNumber(*v, minutes) && minutes > 0)
+                o.soakMinutes = minutes;
+            else if (v)
+                r.errors.push_back("--soak: '" + *v + "' is not a positive number of minutes");
         } else if (a == "--script") {
             if (auto* v = value("a file")) o.script = *v;
         } else if (a == "--quality") {
@@ -184,7 +203,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && o.frames == 0)
         r.errors.push_back("--screenshot needs a frame to capture, and --frames 0 draws none");
     // A scripted run, or one whose mix is written, plays the same way every time.
-    if ((!o.script.empty() || !o.audioOut.empty()) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    if (o.soakMinutes && !o.autoplay) o.autoplay = o.seed ? *o.seed : 1;
+    if (o.autoplay) {
+        if (!o.script.empty()) r.errors.push_back("--autoplay and --script both give the input; use one");
+        o.touch = true;  // the autoplayer's fingers
+    }
+    if ((!o.script.empty() || !o.audioOut.empty() || o.autoplay) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
 }
 

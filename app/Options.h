@@ -27,6 +27,9 @@ struct Options {
     bool diagnostics = false;
     std::string view;                // "home", "overview" or "zoom": where the game opens; empty: home, or the
                                      // overview for runs with --script or --frames
+    std::optional<unsigned> autoplay;  // play by itself like a curious child, from this seed
+    std::string dumpState;           // write a JSON snapshot of the world to this file on exit
+    std::optional<float> soakMinutes;  // run this many simulated minutes, checking the world every minute
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it        // show the frame counter and build label from the start (F3 toggles them)
 };
 
