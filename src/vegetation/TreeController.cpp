@@ -84,10 +84,10 @@ void TreeController::OnDisable() {
 void TreeController::LateUpdate() { destroyedTrees.clear(); }
 
 void TreeController::OnDestroy() {
-    // Ends every record; the segments may already be gone, so the trees leave them quietly.
+    // Ends every record and leaves the segments that still stand (a segment that went first has
+    // already cleared its trees' Segment), so that none keeps a pointer to a freed tree.
     for (auto& [key, tree] : trees) {
         tree->SetOwner(nullptr);
-        tree->Segment = nullptr;
         tree->Destroy();
     }
     trees.clear();
