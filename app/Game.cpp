@@ -12,10 +12,12 @@
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverScene.h"
+#include "content/vegetation/GroundCoverView.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -184,10 +186,13 @@ int RunGame(const Options& options) {
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
         (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
+        content::BuildEffects(scene);
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
+    content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
+    content::RegisterGroundCoverViews(runtime.Scenes());
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());

@@ -28,13 +28,22 @@ enum class Detail { Full, Low };
 
 Vector3 Around(float angle, float r, float y = 0) { return {std::sin(angle) * r, y, std::cos(angle) * r}; }
 
-// Both faces of a thin sheet, so it reads from every side.
+// A thin sheet: one triangle, its normal turned to the sky (the plant material draws both faces).
 void Sheet(LowPolyBuilder& b, const Vector3& p, const Vector3& q, const Vector3& r, const Color& c) {
-    const Vector3 n = glm::cross(q - p, r - p);
+    Vector3 n = glm::cross(q - p, r - p);
     if (glm::length(n) < 1e-9f) return;
-    const Vector3 centre = (p + q + r) / 3.0f, off = glm::normalize(n) * 0.01f;
-    b.AddTriangle(p, q, r, c, centre - off);
-    b.AddTriangle(p, q, r, c, centre + off);
+    n = glm::normalize(n);
+    if (n.y < 0) n = -n;
+    b.AddTriangle(p, q, r, c, (p + q + r) / 3.0f - n * 0.01f);
+}
+
+// A small round berry or pebble: an octahedron.
+void Gem(LowPolyBuilder& b, const Vector3& at, const Vector3& r, const Color& c) {
+    const Vector3 axes[6] = {{r.x, 0, 0}, {0, 0, r.z}, {-r.x, 0, 0}, {0, 0, -r.z}, {0, r.y, 0}, {0, -r.y, 0}};
+    for (int i = 0; i < 4; ++i) {
+        b.AddTriangle(at + axes[i], at + axes[(i + 1) % 4], at + axes[4], c, at);
+        b.AddTriangle(at + axes[i], at + axes[(i + 1) % 4], at + axes[5], c, at);
+    }
 }
 
 // A blade or leaf: wide at `widthAt` of its length, bending out along `out` towards the tip.
@@ -67,11 +76,10 @@ void FlowerHead(LowPolyBuilder& b, const Vector3& at, float r, int petals, const
     const float turn = b.Uniform(0, Tau);
     for (int i = 0; i < petals; ++i) {
         const float a = turn + Tau * static_cast<float>(i) / static_cast<float>(petals);
-        const float w = Tau / static_cast<float>(petals) * 0.42f;
-        Sheet(b, at, at + Around(a - w, r * 0.8f, cup * 0.5f), at + Around(a, r, cup), petal);
-        Sheet(b, at, at + Around(a, r, cup), at + Around(a + w, r * 0.8f, cup * 0.5f), petal * 0.96f);
+        const float w = Tau / static_cast<float>(petals) * 0.45f;
+        Sheet(b, at, at + Around(a - w, r, cup), at + Around(a + w, r, cup), i % 2 ? petal : petal * 0.95f);
     }
-    b.AddCone(at + Vector3(0, -0.005f, 0), r * 0.32f, r * 0.35f, 5, heart);
+    b.AddFrustum(at + Vector3(0, -0.005f, 0), r * 0.32f, r * 0.35f, 0, 4, heart, false, false);
 }
 
 // A horizontal tube from a to b (logs), closed at both ends.
@@ -124,7 +132,7 @@ void GrassTuft(LowPolyBuilder& b, Detail d) {
 
 // A clump of flowers on stems with a few leaves at their feet.
 void FlowerClump(LowPolyBuilder& b, Detail d, const Color& petal, const Color& heart, int petals, float size, float cup) {
-    const int flowers = 3 + static_cast<int>(b.Uniform(0, 1.99f));
+    const int flowers = d == Detail::Full ? 3 : 2;
     const float turn = b.Uniform(0, Tau);
     for (int i = 0; i < flowers; ++i) {
         const float a = turn + Tau * static_cast<float>(i) / static_cast<float>(flowers) + b.Uniform(-0.4f, 0.4f);
@@ -134,7 +142,7 @@ void FlowerClump(LowPolyBuilder& b, Detail d, const Color& petal, const Color& h
         FlowerHead(b, top, size * b.Uniform(0.85f, 1.1f), d == Detail::Full ? petals : std::max(3, petals / 2), petal,
                    heart, cup);
     }
-    const int leaves = d == Detail::Full ? 4 : 2;
+    const int leaves = d == Detail::Full ? 3 : 1;
     for (int i = 0; i < leaves; ++i) {
         const Vector3 out = Around(turn + Tau * static_cast<float>(i) / static_cast<float>(leaves) + 0.5f, 1);
         Blade(b, out * 0.03f, out, b.Uniform(0.1f, 0.16f), 0.08f, 0.12f, i % 2 ? Leaf : GrassA, d == Detail::Low);
@@ -145,6 +153,24 @@ void Daisies(LowPolyBuilder& b, Detail d) { FlowerClump(b, d, White, Yellow, 8, 
 void Poppies(LowPolyBuilder& b, Detail d) { FlowerClump(b, d, Red, Color(0.15f, 0.1f, 0.1f, 1), 5, 0.085f, 0.05f); }
 void Cornflowers(LowPolyBuilder& b, Detail d) { FlowerClump(b, d, Blue, Purple, 7, 0.07f, 0.03f); }
 void Buttercups(LowPolyBuilder& b, Detail d) { FlowerClump(b, d, Yellow, Color(0.95f, 0.6f, 0.1f, 1), 5, 0.065f, 0.035f); }
+
+// A low carpet of small florets in one or two colours: a splash of colour that reads from the overview.
+void FlowerPatch(LowPolyBuilder& b, Detail d) {
+    const Color colours[] = {Red, Yellow, White, Purple, Pink, Blue};
+    const Color main = colours[static_cast<int>(b.Uniform(0, 5.99f))];
+    const Color second = colours[static_cast<int>(b.Uniform(0, 5.99f))];
+    const int florets = d == Detail::Full ? 14 : 7;
+    const float grow = d == Detail::Full ? 1.0f : 1.4f;  // fewer, larger florets keep the patch's colour
+    for (int i = 0; i < florets; ++i) {
+        const Vector3 at = Around(b.Uniform(0, Tau), 0.5f * std::sqrt(b.Uniform(0, 1)), b.Uniform(0.05f, 0.12f));
+        const float r = b.Uniform(0.11f, 0.16f) * grow, a = b.Uniform(0, Tau);
+        Sheet(b, at + Around(a, r), at + Around(a + 2.1f, r), at + Around(a + 4.2f, r), i % 3 ? main : second);
+    }
+    for (int i = 0; i < (d == Detail::Full ? 5 : 2); ++i) {
+        const Vector3 out = Around(b.Uniform(0, Tau), 1);
+        Blade(b, out * b.Uniform(0.0f, 0.4f), out, b.Uniform(0.12f, 0.2f), 0.08f, 0.1f, GrassB, d == Detail::Low);
+    }
+}
 
 void Fern(LowPolyBuilder& b, Detail d) {
     const int fronds = d == Detail::Full ? 6 : 4;
@@ -161,18 +187,18 @@ void RoundBush(LowPolyBuilder& b, Detail d) {
     const int detail = d == Detail::Full ? 1 : 0;
     b.AddBlob({0, 0.38f, 0}, {0.6f, 0.45f, 0.58f}, detail, Leaf, 0.16f);
     const float a = b.Uniform(0, Tau);
-    b.AddBlob(Around(a, 0.35f, 0.3f), {0.38f, 0.32f, 0.38f}, detail, Leaf * 1.1f, 0.18f);
-    b.AddBlob(Around(a + 2.4f, 0.32f, 0.26f), {0.34f, 0.28f, 0.34f}, detail, DarkLeaf * 1.15f, 0.18f);
+    b.AddBlob(Around(a, 0.35f, 0.3f), {0.38f, 0.32f, 0.38f}, 0, Leaf * 1.1f, 0.18f);
+    b.AddBlob(Around(a + 2.4f, 0.32f, 0.26f), {0.34f, 0.28f, 0.34f}, 0, DarkLeaf * 1.15f, 0.18f);
 }
 
 void BerryBush(LowPolyBuilder& b, Detail d) {
     const int detail = d == Detail::Full ? 1 : 0;
     b.AddBlob({0, 0.26f, 0}, {0.45f, 0.3f, 0.42f}, detail, DarkLeaf * 1.2f, 0.18f);
-    const int berries = d == Detail::Full ? 7 : 4;
+    const int berries = d == Detail::Full ? 6 : 3;
     for (int i = 0; i < berries; ++i) {
         const float a = b.Uniform(0, Tau), up = b.Uniform(0.1f, 0.5f);
         const Vector3 at = Around(a, 0.42f * std::cos(up), 0.26f + 0.3f * std::sin(up));
-        b.AddCone(at - Vector3(0, 0.03f, 0), 0.045f, 0.07f, 4, i % 3 ? Red : Pink);
+        Gem(b, at, Vector3(0.05f), Red * (i % 2 ? 1.0f : 0.85f));
     }
 }
 
@@ -186,8 +212,8 @@ void Pebbles(LowPolyBuilder& b, Detail d) {
     const float turn = b.Uniform(0, Tau);
     for (int i = 0; i < n; ++i) {
         const float s = b.Uniform(0.08f, 0.16f);
-        b.AddBlob(Around(turn + 1.7f * static_cast<float>(i), i ? 0.18f : 0.0f, s * 0.3f), {s * 1.2f, s * 0.7f, s}, 0,
-                  i % 2 ? DarkStone : Stone, 0.2f);
+        Gem(b, Around(turn + 1.7f * static_cast<float>(i), i ? 0.18f : 0.0f, s * 0.3f), {s * 1.2f, s * 0.7f, s},
+            i % 2 ? DarkStone : Stone);
     }
 }
 
@@ -230,7 +256,7 @@ void PebblePlate(LowPolyBuilder& b, Detail d) {
     const int n = d == Detail::Full ? 5 : 2;
     for (int i = 0; i < n; ++i) {
         const float s = b.Uniform(0.05f, 0.09f);
-        b.AddBlob(Around(b.Uniform(0, Tau), b.Uniform(0.2f, 0.6f), 0.05f), {s * 1.2f, s * 0.6f, s}, 0, Stone, 0.2f);
+        Gem(b, Around(b.Uniform(0, Tau), b.Uniform(0.2f, 0.6f), 0.05f), {s * 1.2f, s * 0.6f, s}, Stone);
     }
 }
 
@@ -278,6 +304,7 @@ const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> recipes = {
         {"GrassTuft", GrassTuft},     {"Daisies", Daisies},         {"Poppies", Poppies},
         {"Cornflowers", Cornflowers}, {"Buttercups", Buttercups},   {"Fern", Fern},
+        {"FlowerPatch", FlowerPatch},
         {"RoundBush", RoundBush},     {"BerryBush", BerryBush},     {"Boulder", Boulder},
         {"Pebbles", Pebbles},         {"Reeds", Reeds},             {"WaterLilies", WaterLilies},
         {"MeadowPlate", MeadowPlate}, {"MossPlate", MossPlate},     {"PebblePlate", PebblePlate},

@@ -91,7 +91,31 @@ private:
     int done = 0;
 };
 
+// The spawner's section of the content file, with values of the right types only.
+nlohmann::json SpawnerSettings() {
+    const nlohmann::json values = ReadContentObject("vegetation/groundcover.json", "there is no ground cover");
+    nlohmann::json out = nlohmann::json::object();
+    if (!values.contains("ScriptedSpawner") || !values["ScriptedSpawner"].is_object()) return out;
+    for (const auto& [key, v] : values["ScriptedSpawner"].items()) {
+        if (key == "Enabled" ? v.is_boolean() : key.starts_with("_") || v.is_number_integer())
+            out[key] = v;
+        else
+            engine::Log::Error("vegetation/groundcover.json: ScriptedSpawner's " + key + " has the wrong type; ignored");
+    }
+    return out;
+}
+
 }  // namespace
+
+void AddGroundCoverSpawner(engine::Scene& scene) {
+    engine::GameObject* go = scene.Find("GroundCover");
+    if (!go) go = &scene.CreateGameObject("GroundCover");
+    auto& s = go->AddComponent<GroundCoverSpawner>();
+    const nlohmann::json values = SpawnerSettings();
+    s.Attempts = values.value("Attempts", s.Attempts);
+    s.PerFrame = values.value("PerFrame", s.PerFrame);
+    s.FoodAttempts = values.value("FoodAttempts", s.FoodAttempts);
+}
 
 void RegisterGroundCoverContent() {
     (void)FoodTemplates();
@@ -109,19 +133,7 @@ SubFoilageController& BuildGroundCover(engine::Scene& scene, bool withSpawner) {
     sfc.EateCurve = food.EateCurve;
     go.AddComponent<FoodInventoryController>().StartFoodCount = food.StartFoodCount;
 
-    const nlohmann::json values = ReadContentObject("vegetation/groundcover.json", "there is no ground cover");
-    const auto spawner = values.contains("ScriptedSpawner") ? values["ScriptedSpawner"] : nlohmann::json::object();
-    if (!withSpawner || !spawner.is_object()) return sfc;
-    try {
-        if (spawner.value("Enabled", false)) {
-            auto& s = go.AddComponent<GroundCoverSpawner>();
-            s.Attempts = spawner.value("Attempts", s.Attempts);
-            s.PerFrame = spawner.value("PerFrame", s.PerFrame);
-            s.FoodAttempts = spawner.value("FoodAttempts", s.FoodAttempts);
-        }
-    } catch (const nlohmann::json::exception&) {
-        engine::Log::Error("vegetation/groundcover.json: ScriptedSpawner has a value of the wrong type; no scripted spawner");
-    }
+    if (withSpawner && SpawnerSettings().value("Enabled", false)) AddGroundCoverSpawner(scene);
     return sfc;
 }
 

@@ -19,5 +19,8 @@ void RegisterGroundCoverContent();
 // Adds the "GroundCover" object to the scene being built. withSpawner: the scripted spawner too (when
 // the content file enables it).
 SubFoilageController& BuildGroundCover(engine::Scene& scene, bool withSpawner = true);
+// Adds the scripted spawner whatever the content file says (scenes without habitat areas); its counts
+// come from the content file.
+void AddGroundCoverSpawner(engine::Scene& scene);
 
 }  // namespace florimo::content

@@ -75,10 +75,14 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     GameObject& marker = scene.CreateGameObject("GrowMarker", &root);
     t.growMarker = &marker.AddComponent<GrowMarker>();
     const json& sparkle = Section(asset, "GrowMarker");
+    Read(sparkle, "MarkBurst", t.growMarker->MarkBurst, "GrowMarker");
+    Read(sparkle, "MarkBurstSize", t.growMarker->MarkBurstSize, "GrowMarker");
+    Read(sparkle, "MarkBurstLifetime", t.growMarker->MarkBurstLifetime, "GrowMarker");
     AddMarkerParticles(scene, marker.transform(), "Sparkle", Section(sparkle, "Sparkle"),
                        "treetools.json GrowMarker.Sparkle");
     AddMarkerParticles(scene, marker.transform(), "Leaves", Section(sparkle, "Leaves"),
                        "treetools.json GrowMarker.Leaves");
+
 
     GameObject& chips = scene.CreateGameObject("CutEffect", &root);
     t.cutEffect = &chips.AddComponent<CutEffect>();

@@ -186,8 +186,17 @@ std::shared_ptr<Material> Make(const std::string& name) {
         m = std::make_shared<Material>(
             MakeShader("WaterEdge", kGroundVertex, kWaterEdgeFragment, transparent, RenderQueue::Transparent + 1), name);
         m->SetColor("_Color", Color(0.22f, 0.52f, 0.72f, 0.62f));
-    } else if (name == "Tree" || name == "SubFoilage") {
+    } else if (name == "Tree") {
         m = std::make_shared<Material>(Shaders::Builtin("Standard"), name);
+    } else if (name == "SubFoilage") {
+        // Blades, petals and leaves are single sheets seen from both sides; the standard program lights
+        // a back face with its flipped normal.
+        const auto standard = Shaders::Builtin("Standard");
+        RenderState twoSided;
+        twoSided.cull = CullMode::Off;
+        m = std::make_shared<Material>(MakeShader("SubFoilage", standard->VertexSource(), standard->FragmentSource(), twoSided),
+                                       name);
+        m->SetColor("_Color", Colors::White);
     } else if (name == "FadeTree") {
         m = std::make_shared<Material>(MakeShader("FadeTree", kGroundVertex, kFadeFragment, transparent, RenderQueue::Transparent), name);
         m->SetColor("_Color", Colors::White);

@@ -4,11 +4,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "src/device/DeviceLockFilter.h"
+#include "src/animals/effects/HabitatEffects.h"
 #include "src/ecosystem/BioGrid.h"
 #include "src/light_sound/LightController.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/ToolController.h"
-#include "src/tools/WaterMarker.h"
 #include "src/vegetation/TreeController.h"
 #include "src/vegetation/TreesAround.h"
 #include "src/world/NatureController.h"
@@ -112,7 +112,7 @@ void TreeTool::PlantStep(const Vector2& screenPos) {
             const Vector3 w = tc->ScreenToMapWaterPos(screenPos);
             if (w != engine::Vec::Zero) {
                 const Vector3 at = w + Vector3(std::sin(angle), 0, std::cos(angle)) * length;
-                if (WaterMarker* splash = WaterMarker::Instance()) splash->MarkAtPos(at);
+                if (WaterSurcfaceEffect* splash = WaterSurcfaceEffect::Instance()) splash->MarkAtPos(at);
                 if (Time::frameCount % 20 == 0) AudioHub::Play(&AudioHub::PlantTreeInWater, at);
             }
         }

@@ -28,9 +28,12 @@ public:
     engine::Bounds Bounds;
 
 private:
+    void Merge();
+
     std::vector<SubFoilageInstance*> objects;  // not owned
     std::vector<engine::CombineInstance> combineInstanceArray;
     std::shared_ptr<engine::Mesh> mesh;
+    std::vector<int> indices;  // kept between merges
     int overviewCount = 0;
 };
 

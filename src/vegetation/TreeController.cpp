@@ -125,7 +125,19 @@ void TreeController::GenerateVegetation() {
         engine::Log::Error("TreeController: no world or no tree brushes; no forests generated");
         return;
     }
-    const float size = natureController->Size;
+    for (const ForestPlan& forest : PlanForests()) {
+        if (forest.dense)
+            DenseForest(forest.point, *forest.brush, forest.model, forest.count);
+        else
+            PathForest(forest.point, *forest.brush, forest.model, forest.count, ForestIterations);
+    }
+}
+
+std::vector<TreeController::ForestPlan> TreeController::PlanForests() const {
+    const NatureController* world = natureController ? natureController : NatureController::Instance();
+    std::vector<ForestPlan> plans;
+    if (!world || treeBrushes.empty() || !treeBrushes.front() || treeBrushes.front()->Trees.empty()) return plans;
+    const float size = world->Size;
     const float r = treeBrushes.front()->GetRandomTree()->Radius;
     const float s = size * r * std::sqrt(2.0f / static_cast<float>(std::max(1, InitialForests)));
     const float step = 0.3f * s;
@@ -137,50 +149,79 @@ void TreeController::GenerateVegetation() {
     for (int i = 0; i < InitialForests; ++i) {
         const TreeBrush* brush = treeBrushes[static_cast<size_t>(Random::Range(0, static_cast<int>(treeBrushes.size())))].get();
         if (!brush || brush->Trees.empty()) continue;
-        auto model = brush->GetRandomTree();
+        ForestPlan plan;
+        plan.brush = brush;
+        plan.model = brush->GetRandomTree();
         const int dx = Random::Range(-1, 2);
         const int dy = Random::Range(-1, 2);
         const float jump = Random::Range(step * ForestSpread, 2 * step * ForestSpread);
-        walk = natureController->PosSafe2D(walk + jump * Vector2(dx, dy), 0);
-        const float count = Random::Range(ForestsTreeRange.x, ForestsTreeRange.y);
-        if (static_cast<float>(i) / static_cast<float>(InitialForests) < DenseForestPercentage) {
-            DenseForest(walk, *brush, model, count);
+        walk = world->PosSafe2D(walk + jump * Vector2(dx, dy), 0);
+        plan.count = Random::Range(ForestsTreeRange.x, ForestsTreeRange.y);
+        plan.dense = static_cast<float>(i) / static_cast<float>(InitialForests) < DenseForestPercentage;
+        if (plan.dense) {
+            plan.point = walk;
         } else {
             const float px = Random::Range(lo, hi);
             const float pz = Random::Range(lo, hi);
-            PathForest({px, pz}, *brush, model, count, ForestIterations);
+            plan.point = {px, pz};
         }
+        plans.push_back(std::move(plan));
     }
+    return plans;
 }
 
-void TreeController::DenseForest(const Vector2& point, const TreeBrush& brush,
-                                 const std::shared_ptr<const NatureObject>& model, float count) {
-    const float r = model->Radius;
+std::vector<Vector2> TreeController::DenseForestPoints(const Vector2& point, float r, float count) {
     const int n = static_cast<int>(std::floor(r * count * 0.2f));
+    std::vector<Vector2> points;
     for (int i = -n; i < n; ++i)
         for (int j = -n; j < n; ++j) {
             const float ox = Random::Range(-r / 2, r / 2);
             const float oz = Random::Range(-r / 2, r / 2);
-            TreeObjectInstance* tree =
-                PlaceTree({point.x + static_cast<float>(i) + ox, point.y + static_cast<float>(j) + oz}, brush, model, false);
-            if (tree) tree->GrowTo(std::min(Random::Range(brush.TreesMinMaxGrowth, brush.TreesMaxMaxGrowth), tree->MaxGrowth));
+            points.emplace_back(point.x + static_cast<float>(i) + ox, point.y + static_cast<float>(j) + oz);
         }
+    return points;
 }
 
-void TreeController::PathForest(Vector2 point, const TreeBrush& brush, const std::shared_ptr<const NatureObject>& model,
-                                float count, int steps) {
-    const float r = model->Radius;
+std::vector<Vector2> TreeController::PathForestCentres(Vector2 point, float r, int steps) const {
+    const NatureController* world = natureController ? natureController : NatureController::Instance();
+    std::vector<Vector2> centres;
     for (--steps; steps > 0; --steps) {
         const int dx = Random::Range(-1, 2);
         const int dy = Random::Range(-1, 2);
         const Vector2 direction = engine::Vec::Normalized(Vector2(dx, dy));
         const float jump = Random::Range(r * ForestTreesInnerSpread, 2 * r * ForestTreesInnerSpread);
-        point = natureController->PosSafe2D(point + direction * jump, 0);
+        point += direction * jump;
+        if (world) point = world->PosSafe2D(point, 0);
+        centres.push_back(point);
+    }
+    return centres;
+}
+
+TreeObjectInstance* TreeController::PlantForestTree(const Vector2& at, const TreeBrush& brush,
+                                                    const std::shared_ptr<const NatureObject>& model) {
+    // A forest planted into a lake would stand in open water; the player's trees decline there, these
+    // are never planted.
+    const Vector2 p = natureController->PosSafe2D(at, model->Radius);
+    if (NatureLib::GetDepth(p) < natureController->WaterLevel) return nullptr;
+    return PlaceTree(p, brush, model, false);
+}
+
+void TreeController::DenseForest(const Vector2& point, const TreeBrush& brush,
+                                 const std::shared_ptr<const NatureObject>& model, float count) {
+    for (const Vector2& at : DenseForestPoints(point, model->Radius, count))
+        if (TreeObjectInstance* tree = PlantForestTree(at, brush, model))
+            tree->GrowTo(std::min(Random::Range(brush.TreesMinMaxGrowth, brush.TreesMaxMaxGrowth), tree->MaxGrowth));
+}
+
+void TreeController::PathForest(Vector2 point, const TreeBrush& brush, const std::shared_ptr<const NatureObject>& model,
+                                float count, int steps) {
+    const float r = model->Radius;
+    for (const Vector2& centre : PathForestCentres(point, r, steps)) {
         for (int k = 0, tries = static_cast<int>(std::ceil(count)); k < tries; ++k) {
             const float angle = Random::Range(0.0f, 2 * engine::Mathf::PI);
             const Vector2 at = natureController->PosSafe2DWithScatter(
-                {point.x + brush.BrushRadius * std::sin(angle), point.y + brush.BrushRadius * std::cos(angle)}, r);
-            if (TreeObjectInstance* tree = PlaceTree(at, brush, model, false)) tree->GrowTo(tree->MaxGrowth);
+                {centre.x + brush.BrushRadius * std::sin(angle), centre.y + brush.BrushRadius * std::cos(angle)}, r);
+            if (TreeObjectInstance* tree = PlantForestTree(at, brush, model)) tree->GrowTo(tree->MaxGrowth);
         }
     }
 }

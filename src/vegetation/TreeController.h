@@ -46,6 +46,24 @@ public:
     // The forests of a new world; called once by the world on its first frame.
     void GenerateVegetation() override;
 
+    // --- Forest plans (each consumes random numbers, like the planting) ---
+    struct ForestPlan {
+        bool dense = false;  // dense forest at point, else a path forest starting there
+        engine::Vector2 point{0};
+        const TreeBrush* brush = nullptr;
+        std::shared_ptr<const NatureObject> model;
+        float count = 0;  // trees drawn for the forest
+    };
+    // The InitialForests forests of a new world, in planting order; the first DenseForestPercentage
+    // share of them are dense. Empty without a world or brushes.
+    [[nodiscard]] std::vector<ForestPlan> PlanForests() const;
+    // The points a dense forest tries: a 2n x 2n grid of one-unit spacing from point - n, with
+    // n = floor(r x count x 0.2), each point moved by up to r/2 on both axes.
+    [[nodiscard]] static std::vector<engine::Vector2> DenseForestPoints(const engine::Vector2& point, float r, float count);
+    // The centres of a path forest's clusters: one fewer than steps, each a jump of r x
+    // ForestTreesInnerSpread to twice that from the one before, in one of the eight directions (or none).
+    [[nodiscard]] std::vector<engine::Vector2> PathForestCentres(engine::Vector2 point, float r, int steps) const;
+
     // --- Questions ---
     // Nearest tree on the map plane with a free perch, more than 1 unit away; null when none.
     [[nodiscard]] TreeObjectInstance* NearestAvailableTree(const engine::Vector3& position) const;
@@ -70,6 +88,9 @@ private:
                      const std::shared_ptr<const NatureObject>& model, float count);
     void PathForest(engine::Vector2 point, const TreeBrush& brush, const std::shared_ptr<const NatureObject>& model,
                     float count, int steps);
+    // A tree of a new world's forest; none where the ground lies under water.
+    TreeObjectInstance* PlantForestTree(const engine::Vector2& at, const TreeBrush& brush,
+                                        const std::shared_ptr<const NatureObject>& model);
     template <class Accept>
     TreeObjectInstance* Nearest(const engine::Vector3& position, Accept accept) const;
 

@@ -74,6 +74,8 @@ public:
     // --- Reading ---
     [[nodiscard]] bool Destroyed() const { return destroyed; }
     [[nodiscard]] bool IsCutDown() const { return cutDown; }
+    // Seconds the fall lasts, drawn at CutDown.
+    [[nodiscard]] float CutDuration() const { return cutDuration; }
     [[nodiscard]] float GrowPower() const { return growPower; }
     [[nodiscard]] float DegrowTimer() const { return degrowTimer; }
     [[nodiscard]] float WaterLevel() const { return waterLevel; }

@@ -13,7 +13,7 @@
 #include "src/tools/RemoveTreeTool.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/TreeTool.h"
-#include "src/tools/WaterMarker.h"
+#include "src/animals/effects/HabitatEffects.h"
 
 using namespace florimo;
 using namespace engine;
@@ -115,7 +115,7 @@ TEST_F(TreeTools, NothingIsPlantedInWaterAndASplashShowsEveryTenthFrame) {
         tool->PlantStep(finger->Position);
         EXPECT_EQ(tool->PlaceTimer(), 0);
         runtime->Step(Step);
-        splashes += WaterMarker::Instance()->Emitting();
+        splashes += WaterSurcfaceEffect::Instance()->Emitting();
     }
     EXPECT_EQ(trees->GetNumberOfTrees(), 0);
     EXPECT_EQ(expected, 4);
@@ -140,22 +140,57 @@ TEST_F(TreeTools, SmallScreensGrowWiderAndPlantFaster) {
     EXPECT_TRUE(GrowMarker::Instance()->Emitting());
 }
 
-TEST_F(TreeTools, TheAxeFellsEachTreeOnceAwayFromItself) {
+TEST_F(TreeTools, AQuickTapLeavesAPuffOfSparklesThatAHoldDoesNotRepeat) {
+    // The first sparkle system puffs; its own rate gives one frame of marking less than one particle.
+    ParticleSystem* puff = treeTools.growMarker->gameObject().GetComponentsInChildren<ParticleSystem>(true).front();
+    ASSERT_NE(puff, nullptr);
+    ASSERT_LT(puff->emission.rateOverTime.Max() * Step, 1);
+    const int burst = treeTools.growMarker->MarkBurst;
+    ASSERT_GT(burst, 0);
+
+    // A tap: the finger touches and lifts within one frame.
+    tool->Selected(false);
+    auto finger = std::make_shared<STTouch>();
+    finger->Position = ScreenOf(DryPoint(6));
+    tool->Begin(finger);
+    tool->End();
+    runtime->Step(Step);
+    Run(0.5f);
+    EXPECT_GE(puff->ParticleCount(), burst) << "the sparkles still show half a second after the tap";
+    EXPECT_LE(puff->ParticleCount(), burst + 1);
+
+    // A held finger marks on every planting: one puff at the start, not one a planting (five in
+    // half a second), besides the sparkles of the system's own rate.
+    Run(1.5f);
+    ASSERT_EQ(puff->ParticleCount(), 0);
+    Hold(DryPoint(6, 3), 30);
+    EXPECT_GE(puff->ParticleCount(), burst);
+    EXPECT_LT(puff->ParticleCount(), 2 * burst);
+}
+
+TEST_F(TreeTools, TheAxeFellsEachTreeWithinReachOnceAwayFromItself) {
+    // The axe reaches 2 units: crowns of radius 1 whose centre lies within 3 units are felled.
     const Vector2 p = DryPoint(8);
-    TreeObjectInstance* a = Plant(p + Vector2(-1.2f, 0));
-    TreeObjectInstance* b = Plant(p + Vector2(1.2f, 0.5f));
-    TreeObjectInstance* far = Plant(p + Vector2(6, 0));
+    TreeObjectInstance* a = Plant(p + Vector2(-2.8f, 0));
+    TreeObjectInstance* b = Plant(p + Vector2(0, 1.2f));
+    TreeObjectInstance* far = Plant(p + Vector2(3.3f, 0));
     ASSERT_TRUE(a && b && far);
     for (auto* t : {a, b, far}) t->GrowTo(t->MaxGrowth);
+    const Vector3 aStart = a->Positions, bStart = b->Positions;
     axe->Selected(true);
     EXPECT_EQ(axe->FellStep(ScreenOf(p)), 2);
     EXPECT_EQ(axe->FellStep(ScreenOf(p)), 0);  // already falling: no second effect
     EXPECT_TRUE(a->IsCutDown() && b->IsCutDown());
     EXPECT_FALSE(far->IsCutDown());
+    // The chips fly from 1 unit above the last tree felled.
+    const Vector3 chips = treeTools.cutEffect->Holder->Position();
+    EXPECT_TRUE(glm::distance(chips, aStart + Vector3(0, 1, 0)) < 1e-4f ||
+                glm::distance(chips, bStart + Vector3(0, 1, 0)) < 1e-4f)
+        << chips.x << ", " << chips.y << ", " << chips.z;
     runtime->Step(Step);
     EXPECT_EQ(treeTools.cutEffect->Holder->gameObject().GetComponent<ParticleSystem>()->ParticleCount(), 20);
-    EXPECT_LT(a->Positions.x, p.x - 1.2f);  // each falls away from the axe
-    EXPECT_GT(b->Positions.x, p.x + 1.2f);
+    EXPECT_LT(a->Positions.x, aStart.x);  // each falls away from the axe
+    EXPECT_GT(b->Positions.z, bStart.z);
     Run(0.5f);
     EXPECT_EQ(trees->GetNumberOfTrees(), 1);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "content/effects/EffectsContent.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
@@ -57,6 +58,7 @@ protected:
         if (withTools) {
             tools = content::AddPlayerTools(scene);  // with the touch service
             treeTools = content::AddTreeTools(scene, tools);
+            content::BuildEffects(scene);  // the splash over water
             // Straight above the map, so that map points and screen positions convert both ways exactly.
             engine::GameObject& camObject = scene.CreateGameObject("TopCamera");
             cam = &camObject.AddComponent<engine::Camera>();

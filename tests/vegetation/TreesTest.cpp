@@ -156,23 +156,36 @@ TEST_F(TreeWorld, ATreeWhoseGroundSinksBelowTheWaterDies) {
     EXPECT_EQ(trees->GetNumberOfTrees(), 0);
 }
 
-TEST_F(TreeWorld, FellingHappensOnceAndTheTreeSlidesAwayAndGoes) {
+TEST_F(TreeWorld, FellingHappensOnceAndTheTreeFallsSlidesShrinksAndGoes) {
     Build();
     TreeObjectInstance* tree = Plant(DryPoint(8));
     ASSERT_NE(tree, nullptr);
     tree->GrowTo(tree->MaxGrowth);
     const Vector3 start = tree->Positions;
+    const float startScale = tree->Scale.y;
     const Vector3 away = glm::normalize(Vector3(1, 0, 1));
     EXPECT_TRUE(tree->CutDown(away));
     EXPECT_FALSE(tree->CutDown(-away));
-    runtime->Step(Step);
-    runtime->Step(Step);
-    ASSERT_EQ(trees->GetNumberOfTrees(), 1);
-    EXPECT_GT(glm::dot(tree->Positions - start, away), 0);
-    EXPECT_LT(tree->Scale.y, tree->MaxGrowth);
-    EXPECT_GT(glm::dot(tree->Rotation * Vec::Up, away), 0);  // leaning away
-    Run(0.4f);  // 80 % of at most 0.42 s
-    EXPECT_EQ(trees->GetNumberOfTrees(), 0);
+    const float d = tree->CutDuration();
+    EXPECT_GE(d, 0.21f);
+    EXPECT_LE(d, 0.42f);
+
+    // Frame by frame: e = sin(t / d x pi/2) of the fall; the tree slides e x 3.5 units away, shrinks
+    // from its size towards 0.21 by e, and goes once t > 0.8 d.
+    for (int frame = 1; frame < 60; ++frame) {
+        runtime->Step(Step);
+        const float t = static_cast<float>(frame) * Step;
+        if (t > 0.8f * d) {
+            EXPECT_EQ(trees->GetNumberOfTrees(), 0) << "t " << t << " of " << d;
+            return;
+        }
+        ASSERT_EQ(trees->GetNumberOfTrees(), 1) << "t " << t << " of " << d;
+        const float e = std::sin(t / d * engine::Mathf::PI / 2);
+        EXPECT_NEAR(glm::length(tree->Positions - start), 3.5f * e, 1e-3f) << t;
+        EXPECT_NEAR(glm::dot(glm::normalize(tree->Positions - start), away), 1, 1e-4f);
+        EXPECT_NEAR(tree->Scale.y, startScale + (0.21f - startScale) * e, 1e-4f) << t;
+    }
+    FAIL() << "the tree was never removed";
 }
 
 TEST_F(TreeWorld, BirdPlacementsAreProbedCyclicallyFromARandomStart) {
@@ -265,6 +278,73 @@ TEST_F(TreeWorld, ANewWorldStartsWithFullGrownForestsWhoseCrownsDoNotOverlap) {
     EXPECT_EQ(trees->GetNumberOfTrees(), count);  // nothing declines
 }
 
+TEST_F(TreeWorld, InitialForestsAreNeverPlantedIntoWater) {
+    // Seeds whose maps once had forests standing in their lakes.
+    for (const uint32_t seed : {1u, 5u, 7u, 42u}) {
+        render.reset();
+        runtime.reset();
+        engine::Random::InitState(seed);
+        Build(5);
+        ASSERT_GT(trees->GetNumberOfTrees(), 10) << "seed " << seed;
+        int wet = 0;
+        for (NatureSegment* s : nc->SegmentControllers())
+            for (const TreeObjectInstance* t : s->Trees())
+                wet += NatureLib::GetDepth(t->OrgPos().x, t->OrgPos().z) < nc->WaterLevel ? 1 : 0;
+        EXPECT_EQ(wet, 0) << "seed " << seed;
+    }
+}
+
+TEST_F(TreeWorld, ADenseForestTriesA2nBy2nGridWithNFromRadiusAndCount) {
+    Build();
+    struct Case {
+        float radius, count;
+        size_t points;  // (2n)^2 with n = floor(radius x count x 0.2)
+    };
+    for (const Case c : {Case{1, 10, 16}, Case{1, 14.9f, 16}, Case{1, 15, 36}, Case{0.5f, 10, 4}, Case{1, 4, 0}}) {
+        const auto points = TreeController::DenseForestPoints({50, 50}, c.radius, c.count);
+        EXPECT_EQ(points.size(), c.points) << c.radius << " x " << c.count;
+        const float n = std::sqrt(static_cast<float>(c.points)) / 2;
+        for (const Vector2& p : points) {
+            EXPECT_GE(p.x, 50 - n - c.radius / 2);
+            EXPECT_LE(p.x, 50 + n - 1 + c.radius / 2);
+            EXPECT_GE(p.y, 50 - n - c.radius / 2);
+            EXPECT_LE(p.y, 50 + n - 1 + c.radius / 2);
+        }
+    }
+}
+
+TEST_F(TreeWorld, TheFirstForestsByTheDenseShareAreDenseAndPathForestsHaveOneClusterFewerThanSteps) {
+    Build();
+    trees->InitialForests = 5;
+    struct Case {
+        float share;
+        std::vector<bool> dense;
+    };
+    for (const Case& c : {Case{0.5f, {true, true, true, false, false}}, Case{0.4f, {true, true, false, false, false}},
+                          Case{0, {false, false, false, false, false}}}) {
+        trees->DenseForestPercentage = c.share;
+        std::vector<bool> dense;
+        for (const auto& plan : trees->PlanForests()) dense.push_back(plan.dense);
+        EXPECT_EQ(dense, c.dense) << "share " << c.share;
+    }
+
+    // A path forest of five steps from the middle of the map: four cluster centres, each 3 to 6 units
+    // (crown radius 1 x an inner spread of 3, up to twice that) from the one before, or in place.
+    for (int round = 0; round < 20; ++round) {
+        const auto centres = trees->PathForestCentres({50, 50}, 1, 5);
+        ASSERT_EQ(centres.size(), 4u);
+        Vector2 previous(50, 50);
+        for (const Vector2& c : centres) {
+            const float d = glm::distance(c, previous);
+            if (d > 1e-4f) {
+                EXPECT_GE(d, 3 - 1e-4f);
+                EXPECT_LE(d, 6 + 1e-4f);
+            }
+            previous = c;
+        }
+    }
+}
+
 TEST_F(TreeWorld, ASegmentCombinesItsTreesFrezzTreeDelayTimeAfterAChange) {
     Build(0, true);
     const Vector2 p = DryPoint();
@@ -278,9 +358,9 @@ TEST_F(TreeWorld, ASegmentCombinesItsTreesFrezzTreeDelayTimeAfterAChange) {
     const auto* treeMaterial = TextureController::Instance()->TreeMaterial.get();
     auto drawn = null->DrawsWith(treeMaterial);
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0]->mesh, tree->MasterObject->SharedLODMesh.get() == drawn[0]->mesh
-                                  ? tree->MasterObject->SharedLODMesh.get()
-                                  : tree->MasterObject->SharedMesh.get());
+    // Trees seen from the overview use their low-detail meshes on every device.
+    ASSERT_NE(tree->MasterObject->SharedLODMesh, tree->MasterObject->SharedMesh);
+    EXPECT_EQ(drawn[0]->mesh, tree->MasterObject->SharedLODMesh.get());
     Run(0.1f);
     EXPECT_TRUE(segment.FrozenTrees());
     EXPECT_TRUE(tree->HasFrozzen);
