@@ -8,6 +8,7 @@
 
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
+#include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/demo/TestScene.h"
@@ -176,6 +177,7 @@ int RunGame(const Options& options) {
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
     content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
+    content::RegisterAnimalTemplates();
     runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
         content::RegisterTreeContent();  // the tree colours, before the world's materials take them
         content::BuildWorld(scene, false);
@@ -185,10 +187,12 @@ int RunGame(const Options& options) {
         content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
-        (void)content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates are registered
+        const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
+        if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
         content::BuildEffects(scene);
         content::AddAudio(scene);
     });
+    runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());

@@ -37,7 +37,9 @@ Usage: florimo [options]
   --scene NAME       start in the named scene: Main (default, the world), TestScene, MotionDemo,
                      Animals (the seven species side by side), AnimalsOverView (their low-detail
                      models from the overview's height), Effects (every particle effect in turn),
-                     CoverMeadow, CoverShore, CoverForest (the ground cover close to the ground)
+                     CoverMeadow, CoverShore, CoverForest (the ground cover close to the ground),
+                     AnimalSlope (animals of every species on a hill beside the map's centre; with
+                     --view zoom they are seen up close)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,

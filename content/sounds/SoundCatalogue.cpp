@@ -82,6 +82,7 @@ std::shared_ptr<T> MakeSoundAsset(const std::string& name, const json& values, f
     if (const auto it = values.find("variants"); it != values.end() && it->is_number_integer()) variants = std::clamp(it->get<int>(), 1, 8);
     if (!HasRecipe(recipe)) {
         Log::Error("sounds: " + where + " names the recipe '" + recipe + "', which does not exist; it plays nothing");
+        sound->MarkReported();
         return sound;
     }
     for (int v = 0; v < variants; ++v)
@@ -160,6 +161,14 @@ std::shared_ptr<AudioClip> SoundClip(const std::string& recipe, int variant, flo
     std::lock_guard guard(lock);
     ClipCache()[key] = clip;
     return clip;
+}
+
+std::shared_ptr<SAEffect> MakeEffect(const std::string& name, const json& entry, float pitch) {
+    return MakeSoundAsset<SAEffect>(name, entry, pitch, name);
+}
+
+std::shared_ptr<SALoop> MakeLoop(const std::string& name, const json& entry, float pitch) {
+    return MakeSoundAsset<SALoop>(name, entry, pitch, name);
 }
 
 void ApplySoundValues(SABase& s, const json& values, const std::string& where) {

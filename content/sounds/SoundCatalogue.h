@@ -23,6 +23,8 @@ class AnimalAudioHub;
 class Ambience;
 class AudioHub;
 class SABase;
+class SAEffect;
+class SALoop;
 }  // namespace florimo
 
 namespace florimo::content {
@@ -40,6 +42,11 @@ void SetSoundCacheDir(const std::string& dir);
 // Applies the source settings of a JSON object to a sound ({"Priority": 64, "Distance": [5, 60], ...});
 // a value of the wrong kind is logged (naming `where`) and leaves that setting as it was.
 void ApplySoundValues(SABase& sound, const nlohmann::json& values, const std::string& where);
+
+// One effect or loop from a catalogue entry ({"recipe": "CutTree", "variants": 3, "Priority": 64, ...}),
+// its clips made at `pitch`. An unknown recipe is logged once and the sound plays nothing.
+[[nodiscard]] std::shared_ptr<SAEffect> MakeEffect(const std::string& name, const nlohmann::json& entry, float pitch = 1);
+[[nodiscard]] std::shared_ptr<SALoop> MakeLoop(const std::string& name, const nlohmann::json& entry, float pitch = 1);
 
 // Fills every entry of the hub, the ambience's beds, effects and fade speeds, from sounds.json.
 void FillAudioHub(AudioHub& hub);

@@ -23,7 +23,8 @@ public:
     // A clip of the given interleaved samples (its length is samples / channels frames).
     [[nodiscard]] static std::shared_ptr<AudioClip> FromSamples(std::string name, std::span<const float> interleaved,
                                                                 int channels, int frequency);
-    // WAV (PCM 8/16/32-bit, float, or what SDL can convert); more than two channels become stereo.
+    // WAV (PCM 8/16/32-bit, float, or what the platform's decoder converts); more than two channels
+    // become stereo.
     // Null, with a logged error, when the file is missing or not a WAV that can be read.
     [[nodiscard]] static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
     [[nodiscard]] static std::shared_ptr<AudioClip> LoadWavFromMemory(std::span<const uint8_t> bytes, std::string name);

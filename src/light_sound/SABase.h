@@ -38,6 +38,9 @@ public:
     bool Configure(engine::AudioSource& source, bool loop) const;
     // A random playable clip, or null (logged once) when there is none.
     [[nodiscard]] std::shared_ptr<const engine::AudioClip> PickClip() const;
+    // The sound is known to be broken and that was logged where it was made: playing it stays silent
+    // without a second message.
+    void MarkReported() const { warned = true; }
 
 private:
     mutable bool warned = false;

@@ -1,5 +1,7 @@
 #include "src/light_sound/SimplyAudio.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -78,7 +80,8 @@ void SimplyAudio::PlayEffect(const std::shared_ptr<const SAEffect>& effect, cons
 SASource* SimplyAudio::PlayLoop(const std::shared_ptr<const SALoop>& loop, const Vector3& position,
                                 SASource* currentSource) {
     if (!loop || OutOfRange(*loop, position)) return nullptr;
-    SASource* s = currentSource;
+    // A handle from another service (one that has gone) is not read, only replaced.
+    SASource* s = std::find(allLoopSources.begin(), allLoopSources.end(), currentSource) != allLoopSources.end() ? currentSource : nullptr;
     if (!s || !s->PlayingLoop || s->CurrentLoop != loop) {
         if (loopSrcPool.empty()) return nullptr;
         s = loopSrcPool.back();

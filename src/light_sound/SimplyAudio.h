@@ -9,8 +9,8 @@
 //   loopSrc = audio->PlayLoop(hub->DigLoop, p, loopSrc);  // every frame while digging
 //   audio->PlayEffect(hub->TreePlanted, treePosition);
 //
-// The handles PlayLoop returns stay valid as long as the service; a handle whose loop faded out is
-// recognised on the next call and replaced.
+// The handles PlayLoop returns stay valid as long as the service; a handle whose loop faded out, or one
+// of a service that has gone, is recognised on the next call and replaced.
 #include <memory>
 #include <vector>
 

@@ -84,8 +84,8 @@ void TreeController::OnDisable() {
 void TreeController::LateUpdate() { destroyedTrees.clear(); }
 
 void TreeController::OnDestroy() {
-    // Ends every record and leaves the segments that still stand (a segment that went first has
-    // already cleared its trees' Segment), so that none keeps a pointer to a freed tree.
+    // Ends every record. A segment that is already gone has cleared its trees' Segment; one that is still
+    // there is left by the tree, so that it keeps no pointer to a freed tree.
     for (auto& [key, tree] : trees) {
         tree->SetOwner(nullptr);
         tree->Destroy();

@@ -165,6 +165,19 @@ TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
     Log::SetEcho(true);
 }
 
+TEST(GeneratedSounds, AnEntryWithAnUnknownRecipeIsLoggedOnceAndPlaysNothing) {
+    Log::SetEcho(false);
+    int reports = 0;
+    const int id = Log::Subscribe([&](const LogEntry& e) { reports += e.type != LogType::Message; });
+    const auto broken = content::MakeEffect("Broken", nlohmann::json::parse(R"({"recipe": "NoSuchSound"})"));
+    const auto fine = content::MakeLoop("Fine", nlohmann::json::parse(R"({"recipe": "DigLoop", "variants": 2})"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(broken->PickClip(), nullptr);
+    Log::Unsubscribe(id);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(fine->Clips.size(), 2u);
+    Log::SetEcho(true);
+}
+
 TEST(GeneratedSounds, BadCatalogueValuesAreLoggedAndKeepTheirDefaults) {
     Log::SetEcho(false);
     struct Case {

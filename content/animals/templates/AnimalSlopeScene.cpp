@@ -1,0 +1,69 @@
+// A demo scene with animals of every species on a hill beside the map's centre.
+#include "content/animals/AnimalModels.h"
+#include "content/animals/templates/AnimalTemplates.h"
+#include "content/ecosystem/EcosystemScene.h"
+#include "content/light/LightContent.h"
+#include "content/sounds/SoundCatalogue.h"
+#include "content/vegetation/TreeScene.h"
+#include "content/world/WorldScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/BioGrid.h"
+#include "src/vegetation/TreeController.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo::content {
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Sculpts the hill on the first frame and sets two animals of each species on its slope.
+class SlopeSetup final : public engine::Component {
+public:
+    void Start() override {
+        NatureController* world = NatureController::Instance();
+        AnimalController* animals = AnimalController::Instance();
+        if (!world || !animals) return;
+        const float c = world->Size / 2;
+        // The zoom view over the centre looks south from the north (+z) side: the hill rises beyond its aim.
+        for (int i = 0; i < 5; ++i) NatureLib::ToolRaise(c, c - 5, 7, 1.4f, 0.15f, 0.5f);
+        int n = 0;
+        for (int round = 0; round < 2; ++round)
+            for (AnimalCategory kind : AllSpecies) {
+                const auto prefab = engine::Resources::Load<engine::Prefab>(TemplatePath(kind));
+                if (!prefab) continue;
+                const float x = c - 4.5f + 1.5f * static_cast<float>(n % 7);
+                const float z = c - 4.5f + 2.2f * static_cast<float>(round) + 0.4f * static_cast<float>(n % 2);
+                animals->SpawnAnimal(Vector2(x, z), *prefab, nullptr, nullptr, Vector3(x, 0, z));
+                ++n;
+            }
+    }
+};
+
+}  // namespace
+
+void BuildAnimalSlopeScene(engine::Scene& scene, StartView view) {
+    RegisterAnimalTemplates();
+    BuildWorld(scene, false);
+    // Level meadow a unit above the water but for the hill, so the zoom view over the centre sees it.
+    if (engine::GameObject* w = scene.Find("World"))
+        if (NatureController* nc = w->GetComponent<NatureController>()) {
+            nc->RandomStartFactor = nc->RandomMaxFactor = 0;
+            nc->MinY = nc->WaterLevel + 1;
+        }
+    BuildViews(scene, view);
+    BuildDayCycle(scene, DayTime::Day);
+    TreeController& trees = BuildTrees(scene);
+    trees.InitialForests = 0;
+    Ecosystem eco = BuildEcosystem(scene, &trees);
+    eco.grid->AnimalPopulations.clear();  // only the animals set on the slope
+    if (eco.animals) AssembleAnimals(scene, *eco.animals);
+    AddAudio(scene);
+    scene.CreateGameObject("SlopeSetup").AddComponent<SlopeSetup>();
+}
+
+}  // namespace florimo::content

@@ -1,0 +1,46 @@
+#pragma once
+// The animal templates: per species a prefab "Animals/Templates/<Species>" that puts the animal object,
+// its behaviour, movement and fade at a root and both of the species' models under it, each model with
+// its bones, its clip-event receiver and its scale randomizers. The species' values (speeds, turn
+// rates, proportions, whom it flees, chases and flocks with, when it sleeps, what it loves to eat) come
+// from animals/templates/templates.json.
+//
+// Also here: the spawn trail template and hook, and a demo scene of animals on a hill.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "content/cameras/ViewsScene.h"
+#include "engine/core/Prefab.h"
+#include "src/ecosystem/EcosystemAnimal.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace florimo {
+class AnimalController;
+}
+
+namespace florimo::content {
+
+// The template's resource path, "Animals/Templates/Hare".
+[[nodiscard]] std::string TemplatePath(AnimalCategory category);
+
+// Registers the models and the seven templates (idempotent; each is made on its first load).
+void RegisterAnimalTemplates();
+
+// The species' template, built from these values (a test may pass its own document).
+[[nodiscard]] engine::Prefab MakeAnimalTemplate(AnimalCategory category, const nlohmann::json& values);
+// The values of templates.json (read once; an empty object, with an error logged, when unreadable).
+[[nodiscard]] const nlohmann::json& TemplateValues();
+
+// Gives the animal controller its animal shaders and spawn trail template, and adds the object that
+// fires spawn trails for the habitat areas. Call after the ecosystem is built.
+void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
+
+// A demo scene: a hill sculpted beside the map centre and animals of every species walking on it,
+// opening in the given view (the zoom view looks at them up close) ("AnimalSlope").
+void BuildAnimalSlopeScene(engine::Scene& scene, StartView view);
+
+}  // namespace florimo::content
