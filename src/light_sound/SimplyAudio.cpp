@@ -32,7 +32,8 @@ void SimplyAudio::LateUpdate() {
 }
 
 bool SimplyAudio::OutOfRange(const SABase& sound, const Vector3& position) const {
-    return listener && glm::distance(position, listener->Position()) > sound.Distance.y;
+    const Transform* ears = listener.Get();
+    return ears && glm::distance(position, ears->Position()) > sound.Distance.y;
 }
 
 SASource& SimplyAudio::NextEffectSource() {

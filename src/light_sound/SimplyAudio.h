@@ -15,14 +15,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Sequence.h"
 #include "src/foundation/SingleBehaviour.h"
 #include "src/light_sound/SABase.h"
 #include "src/light_sound/SASource.h"
-
-namespace engine {
-class Transform;
-}  // namespace engine
 
 namespace florimo {
 
@@ -33,7 +31,7 @@ public:
     int LoopSrcCount = 5;
     // The point distances are measured from; none plays everything. While FollowMainCamera holds, the
     // service takes the main camera's transform each frame (the camera controller may set it instead).
-    engine::Transform* listener = nullptr;
+    engine::Ref<engine::Transform> listener;
     bool FollowMainCamera = true;
 
     // --- Playing ---

@@ -53,6 +53,13 @@ TEST_F(ServiceScene, SoundsOutOfTheListenersRangeAreNotPlayed) {
     runtime.Step(Step);
     EXPECT_TRUE(EffectSource(service->LastEffectSource()).isPlaying());
     EXPECT_EQ(EffectSource(service->LastEffectSource()).spatialBlend, 0.0f);
+
+    // A listener that goes measures nothing any more: every sound plays.
+    runtime.ActiveScene().Destroy(&ears);
+    runtime.Step(Step);
+    const int before = service->LastEffectSource();
+    service->PlayEffect(effect, Vector3(1000, 0, 0));
+    EXPECT_NE(service->LastEffectSource(), before);
 }
 
 TEST_F(ServiceScene, ADelayedEffectWaitsItsDelayThenPlaysAtItsPlace) {
