@@ -159,12 +159,18 @@ void FlowerPatch(LowPolyBuilder& b, Detail d) {
     const Color colours[] = {Red, Yellow, White, Purple, Pink, Blue};
     const Color main = colours[static_cast<int>(b.Uniform(0, 5.99f))];
     const Color second = colours[static_cast<int>(b.Uniform(0, 5.99f))];
-    const int florets = d == Detail::Full ? 14 : 7;
-    const float grow = d == Detail::Full ? 1.0f : 1.4f;  // fewer, larger florets keep the patch's colour
+    const int florets = d == Detail::Full ? 12 : 7;
     for (int i = 0; i < florets; ++i) {
-        const Vector3 at = Around(b.Uniform(0, Tau), 0.5f * std::sqrt(b.Uniform(0, 1)), b.Uniform(0.05f, 0.12f));
-        const float r = b.Uniform(0.11f, 0.16f) * grow, a = b.Uniform(0, Tau);
-        Sheet(b, at + Around(a, r), at + Around(a + 2.1f, r), at + Around(a + 4.2f, r), i % 3 ? main : second);
+        const Vector3 at = Around(b.Uniform(0, Tau), 0.5f * std::sqrt(b.Uniform(0, 1)), b.Uniform(0.04f, 0.08f));
+        const float r = b.Uniform(0.09f, 0.13f), a = b.Uniform(0, Tau);
+        const Color& c = i % 3 ? main : second;
+        // A six-pointed little flower: two crossed triangles, and a heart in full detail.
+        Sheet(b, at + Around(a, r), at + Around(a + 2.094f, r), at + Around(a + 4.189f, r), c);
+        if (d == Detail::Low) continue;
+        Sheet(b, at + Around(a + 1.047f, r), at + Around(a + 3.142f, r), at + Around(a + 5.236f, r), c * 0.93f);
+        const Vector3 up(0, 0.004f, 0);
+        Sheet(b, at + up + Around(a, r * 0.3f), at + up + Around(a + 2.094f, r * 0.3f), at + up + Around(a + 4.189f, r * 0.3f),
+              c == Yellow ? Color(0.95f, 0.55f, 0.1f, 1) : Yellow);
     }
     for (int i = 0; i < (d == Detail::Full ? 5 : 2); ++i) {
         const Vector3 out = Around(b.Uniform(0, Tau), 1);

@@ -328,6 +328,24 @@ TEST_F(FoodWorld, TappingAGrowingMushroomCollectsIt) {
     EXPECT_EQ(inventory->Count(FoodCategory::Mushroom), before + 1);
 }
 
+TEST_F(FoodWorld, TappingADroppedItemCollectsItButNotWhileItFalls) {
+    Build();
+    const Vector2 p = Dry();
+    ZoomAt(p);
+    const int before = inventory->Count(FoodCategory::BlueBerry);
+    FoodGameObject* food = Throw("BlueBerry", p);
+    ASSERT_NE(food, nullptr);
+    STTouch tap;
+    food->OnTouchRelease(tap);
+    EXPECT_EQ(food->State(), FoodState::Droping);
+    Run(0.3f);
+    ASSERT_EQ(food->State(), FoodState::Droped);
+    food->OnTouchRelease(tap);
+    EXPECT_EQ(food->State(), FoodState::Absorbing);
+    Run(1.0f);
+    EXPECT_EQ(inventory->Count(FoodCategory::BlueBerry), before + 1);
+}
+
 TEST_F(FoodWorld, FeedableDependsOnViewStateAndEater) {
     Build();
     const Vector2 p = Dry();
