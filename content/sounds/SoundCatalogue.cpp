@@ -18,6 +18,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "src/animals/AnimalEffects.h"
 #include "src/cameras/CameraRotation.h"
 #include "src/light_sound/Ambience.h"
 #include "src/light_sound/AnimalAudioHub.h"
@@ -344,6 +345,35 @@ public:
         light->OnLightChanged.Invoke(to);
     }
 };
+
+// The animals ask for their sounds by name: the global ones from the hub, their own from their
+// species' set. Filled while this component lives.
+class AnimalVoices final : public Component {
+public:
+    void OnEnable() override {
+        AnimalEffects::PlayGlobal = [](std::string_view name, const Vector3& at) {
+            for (const AudioHub::Entry& e : AudioHub::Entries())
+                if (e.effect && name == e.name) {
+                    AudioHub::Play(e.effect, at);
+                    return;
+                }
+        };
+        AnimalEffects::PlaySpecies = [](AnimalCategory category, std::string_view name, const Vector3& at) {
+            static const char* const species[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
+            const auto k = static_cast<size_t>(category);
+            SimplyAudio* audio = SimplyAudio::Instance();
+            if (!audio || k >= std::size(species)) return;
+            const auto voices = SpeciesVoices(species[k]);
+            if (!voices) return;
+            for (const auto& e : AnimalAudioHub::Entries)
+                if (name == e.name) audio->PlayEffect(voices.get()->*(e.effect), at);
+        };
+    }
+    void OnDisable() override {
+        AnimalEffects::PlayGlobal = {};
+        AnimalEffects::PlaySpecies = {};
+    }
+};
 }  // namespace
 
 void ClearSoundCache() { ClipCache().clear(); }
@@ -363,6 +393,8 @@ GameObject& AddAudio(Scene& scene) {
         return world && NatureLib::GetDepth(x, z) < world->WaterLevel;
     };
     go.AddComponent<SceneSoundLinks>();
+    go.AddComponent<AnimalVoices>();
+    for (const char* species : {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"}) (void)SpeciesVoices(species);
     go.AddComponent<DayNightKey>();
     return go;
 }
