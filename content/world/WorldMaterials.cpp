@@ -90,20 +90,20 @@ void main() {
 }
 )";
 
-// --- Water: L translucent sheets of one tint stacked under the surface, so deeper water shows
-// more sheets and looks deeper. Every sheet has the same colour at a pixel, which makes the blend
-// independent of the order the segments' sheets are drawn in (seen at a slant, one pixel can show the
-// top sheet of one segment over the lower sheets of its neighbour). The top sheet swells and glints. ---
+// --- Water: one sheet at the water level that shows as many layers as stacked sheets of one tint
+// would where they lie above the ground: "_WaterSheets" layers spread over "_WaterSheetDepth" below the
+// surface, each letting through 1 - _Color.a. The shallow rings at the shore are the places where a
+// layer meets the ground; the ground height comes per vertex (uv2.x) from the ground's own triangles,
+// so the rings follow the ground exactly. The top layer swells and glints. ---
 const char* const kWaterVertex = R"(
-uniform float _WaterLevel;
 out vec3 v_WorldPos;
-out float v_Top;
+out float v_Ground;
 void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
-    v_Top = step(_WaterLevel - world.y, 0.01);
     float t = u_Time.x;
-    world.y += 0.05 * sin(t * 1.1 + world.x * 0.35 + world.z * 0.22) * v_Top;
+    world.y += 0.05 * sin(t * 1.1 + world.x * 0.35 + world.z * 0.22);
     v_WorldPos = world.xyz;
+    v_Ground = a_Uv2.x;
     gl_Position = u_ViewProjection * world;
 }
 )";
@@ -111,8 +111,11 @@ void main() {
 const char* const kWaterFragment = R"(
 uniform vec4 _Color;
 uniform float _TopAlpha;
+uniform float _WaterLevel;
+uniform float _WaterSheets;
+uniform float _WaterSheetDepth;
 in vec3 v_WorldPos;
-in float v_Top;
+in float v_Ground;
 void main() {
     float t = u_Time.x;
     vec2 p = v_WorldPos.xz;
@@ -121,10 +124,20 @@ void main() {
     vec3 color = _Color.rgb * (u_AmbientLight + u_MainLightColor * max(u_MainLightDirection.y, 0.0));
     vec3 view = normalize(u_CameraPosition - v_WorldPos);
     vec3 h = normalize(view + u_MainLightDirection);
-    float glint = pow(max(dot(n, h), 0.0), 160.0) * v_Top;
-    color += u_MainLightColor * glint * 0.8;
-    float alpha = mix(_Color.a, _TopAlpha, v_Top);
-    fragColor = vec4(ApplyFog(color, v_WorldPos), clamp(alpha + glint * 0.5, 0.0, 1.0));
+    float glint = pow(max(dot(n, h), 0.0), 160.0);
+    // Layers above the ground here: the top one, and one more at each step of the depth (a step's
+    // edge blends over one pixel).
+    float sheets = max(_WaterSheets, 1.0);
+    float steps = sheets > 1.5 ? (_WaterLevel - v_Ground) * (sheets - 1.0) / max(_WaterSheetDepth, 1e-4) : 0.0;
+    steps = max(steps, 0.0);
+    float w = max(fwidth(steps), 1e-4);
+    float below = min(floor(steps) + smoothstep(1.0 - w, 1.0, fract(steps)), sheets - 1.0);
+    // The top layer (with its glint) under the lower ones, blended as one.
+    float topAlpha = clamp(_TopAlpha + glint * 0.5, 0.0, 1.0);
+    float through = pow(1.0 - _Color.a, below);
+    float alpha = 1.0 - (1.0 - topAlpha) * through;
+    vec3 lit = (color * (1.0 - through) + (color + u_MainLightColor * glint * 0.8) * topAlpha * through) / max(alpha, 1e-4);
+    fragColor = vec4(ApplyFog(lit, v_WorldPos), alpha);
 }
 )";
 

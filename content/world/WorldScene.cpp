@@ -222,9 +222,9 @@ void BuildWorld(Scene& scene, bool provisionalCamera) {
     ApplyControllerValues(nc);
     nc.NatureSegmentPrefab = SegmentPrefab();
     WorldMaterial("Water")->SetFloat("_WaterLevel", nc.WaterLevel);
-    // The deepest water shows the same tint whatever the number of sheets the controller will
-    // choose (by the same filter): each sheet lets a share through so that all of them let 15% through.
-    const int sheets = std::max(1, Passes(nc.HighResWater) ? nc.HighWaterLayers : nc.LowWaterLayers);
+    // The water is one sheet that shows HighWaterLayers layers on every device (their number costs
+    // nothing); each layer lets a share through so that all of them let 15% through.
+    const int sheets = std::max(1, nc.HighWaterLayers);
     const float sheetAlpha = 1.0f - std::pow(0.15f, 1.0f / static_cast<float>(sheets));
     Color tint = WorldMaterial("Water")->GetColor("_Color");
     tint.a = sheetAlpha;

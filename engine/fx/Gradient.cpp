@@ -97,4 +97,19 @@ Color MinMaxGradient::Evaluate(float t, float lerp) const {
     return colorMax;
 }
 
+namespace {
+bool SameKeys(const AnimationCurve& a, const AnimationCurve& b) {
+    const auto& x = a.Keys();
+    const auto& y = b.Keys();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Keyframe& p, const Keyframe& q) {
+        return p.time == q.time && p.value == q.value && p.inTangent == q.inTangent && p.outTangent == q.outTangent;
+    });
+}
+}  // namespace
+
+bool MinMaxCurve::operator==(const MinMaxCurve& o) const {
+    return mode == o.mode && constantMin == o.constantMin && constantMax == o.constantMax &&
+           curveMultiplier == o.curveMultiplier && SameKeys(curveMin, o.curveMin) && SameKeys(curveMax, o.curveMax);
+}
+
 }  // namespace engine

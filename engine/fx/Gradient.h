@@ -11,11 +11,13 @@ namespace engine {
 struct GradientColorKey {
     Color color{1};  // alpha ignored
     float time = 0;
+    bool operator==(const GradientColorKey&) const = default;
 };
 
 struct GradientAlphaKey {
     float alpha = 1;
     float time = 0;
+    bool operator==(const GradientAlphaKey&) const = default;
 };
 
 enum class GradientMode { Blend, Fixed };
@@ -35,6 +37,7 @@ class Gradient {
 
     // Colour at t (clamped to [0, 1]); Fixed holds each key's value until the next key.
     [[nodiscard]] Color Evaluate(float t) const;
+    bool operator==(const Gradient&) const = default;
 
   private:
     std::vector<GradientColorKey> colorKeys;
@@ -71,6 +74,8 @@ struct MinMaxCurve {
     // The largest value the curve can take (for bounds).
     [[nodiscard]] float Max() const;
     [[nodiscard]] bool IsConstant() const { return mode == MinMaxCurveMode::Constant; }
+    // Same mode and values (curves compared key by key).
+    [[nodiscard]] bool operator==(const MinMaxCurve& other) const;
 };
 
 enum class MinMaxGradientMode { Color, Gradient, TwoColors, TwoGradients, RandomColor };
@@ -92,6 +97,7 @@ struct MinMaxGradient {
         : mode(MinMaxGradientMode::TwoGradients), gradientMin(std::move(min)), gradientMax(std::move(max)) {}
 
     [[nodiscard]] Color Evaluate(float t, float lerp = 1.0f) const;
+    bool operator==(const MinMaxGradient&) const = default;
 };
 
 }  // namespace engine

@@ -438,15 +438,19 @@ void ParticleSystem::BakeTables() {
         table.resize(kTableSize);
         for (int i = 0; i < kTableSize; ++i) table[i] = fn(static_cast<float>(i) / (kTableSize - 1));
     };
-    if (colorOverLifetime.enabled) {
+    if (colorOverLifetime.enabled && (!bakedColor || !(*bakedColor == colorOverLifetime.color))) {
         const MinMaxGradient& g = colorOverLifetime.color;
         bake(colorTableMin, [&](float t) { return g.Evaluate(t, 0); });
         bake(colorTableMax, [&](float t) { return g.Evaluate(t, 1); });
+        bakedColor = g;
+        ++tableBakes;
     }
-    if (sizeOverLifetime.enabled) {
+    if (sizeOverLifetime.enabled && (!bakedSize || !(*bakedSize == sizeOverLifetime.size))) {
         const MinMaxCurve& c = sizeOverLifetime.size;
         bake(sizeTableMin, [&](float t) { return c.Evaluate(t, 0); });
         bake(sizeTableMax, [&](float t) { return c.Evaluate(t, 1); });
+        bakedSize = c;
+        ++tableBakes;
     }
 }
 

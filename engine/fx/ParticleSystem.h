@@ -255,10 +255,19 @@ class ParticleSystem : public Component {
     std::vector<float> age, lifetime, startSize, rotation, angularVelocity, randomValue;
     std::vector<Color> startColor;
 
-    // Over-lifetime curves sampled into tables once per step.
+    // Over-lifetime curves sampled into tables, again only when a curve changed.
     static constexpr int kTableSize = 64;
     std::vector<Color> colorTableMin, colorTableMax;
     std::vector<float> sizeTableMin, sizeTableMax;
+    std::optional<MinMaxGradient> bakedColor;  // what the tables were sampled from
+    std::optional<MinMaxCurve> bakedSize;
+    int tableBakes = 0;
+
+  public:
+    // How often the over-lifetime tables were sampled (they are only when their curves change).
+    [[nodiscard]] int TableBakes() const { return tableBakes; }
+
+  private:
 
     // Sorting scratch.
     std::vector<uint32_t> sortKeys, sortKeysScratch;

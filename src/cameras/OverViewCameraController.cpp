@@ -42,6 +42,12 @@ void OverViewCameraController::FirstStart() {
     camRot = CameraRotation::Instance();
     skybox = GetComponent<SkyboxRender>();
     skyboxOrgOffset = SkyOffset();
+    zoomState.camera = this;
+    SegmentTrees::OverviewZoom = &zoomState;
+}
+
+void OverViewCameraController::OnDestroy() {
+    if (SegmentTrees::OverviewZoom == &zoomState) SegmentTrees::OverviewZoom = nullptr;
 }
 
 Camera* OverViewCameraController::GetCamera() { return cam ? cam : GetComponent<Camera>(); }

@@ -7,6 +7,7 @@
 #include "engine/core/Sequence.h"
 #include "src/cameras/IMainCameraController.h"
 #include "src/foundation/SingleBehaviour.h"
+#include "src/vegetation/SegmentTrees.h"
 
 namespace engine {
 class Camera;
@@ -79,8 +80,16 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    // What the segments read to fade the trees the camera passes through.
+    struct ZoomState final : IOverviewZoomState {
+        const OverViewCameraController* camera = nullptr;
+        [[nodiscard]] float ZoomTimer() const override { return camera->ZoomTimer; }
+        [[nodiscard]] bool Zooming() const override { return camera->Zooming; }
+    };
+
     void FirstStart();
     [[nodiscard]] float Theta() const;
     [[nodiscard]] float GroundOrWater(float x, float z) const;
@@ -108,6 +117,7 @@ private:
     engine::Vector3 aimPosition{0};
     SkyboxRender* skybox = nullptr;
     float skyboxOrgOffset = 0;
+    ZoomState zoomState;
 };
 
 }  // namespace florimo

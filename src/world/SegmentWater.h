@@ -1,6 +1,11 @@
 #pragma once
-// The water of one segment: its layered surface mesh (drawn by the object's own renderer) and, on
-// map border segments, the water's border strips, drawn when they face the culling camera.
+// The water of one segment: its surface (drawn by the object's own renderer) and, on map border
+// segments, the water's border strips, drawn when they face the culling camera.
+//
+// The surface is one sheet at the water level laid over the segment's ground triangles, each vertex
+// carrying the ground height below it (uv2.x). The water shader turns the depth into the world's
+// water layers (HighWaterLayers steps over WaterDepth): the shallow rings at the shore that stacked
+// sheets used to draw, for the pixel cost of one sheet.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,19 +41,28 @@ public:
 
     // Builds the surface (given to the object's MeshFilter) and the border strips of map sides.
     void Init(int segmentNumber, float segmentSize, int edge_x, int edge_z);
-    // Rewrites the border strips after the ground changed.
+    // Rewrites the border strips and the depths below the surface after the ground changed.
     void UpdateMesh();
 
     [[nodiscard]] const std::optional<WaterEdge>& XEdge() const { return xEdge; }
     [[nodiscard]] const std::optional<WaterEdge>& ZEdge() const { return zEdge; }
     [[nodiscard]] const std::shared_ptr<engine::Mesh>& SurfaceMesh() const { return surface; }
 
+    void OnEnable() override;
     void Update() override;
 
+    // The sheet over a ground mesh (vertices in map space) at the water level; vertices on the map's
+    // sides (edge_x, edge_z as in Init) are moved inwards by `inset` so that the border strips show.
+    static void BuildSurface(const engine::Mesh& ground, float waterLevel, int edge_x, int edge_z, float inset,
+                             engine::Mesh& out);
+
 private:
+    void RefreshSurface();
     std::optional<WaterEdge> xEdge, zEdge;
     std::shared_ptr<engine::Mesh> surface;
     int segmentId = 0;
+    int edgeX = 0, edgeZ = 0;
+    uint64_t groundVersion = 0;  // of the ground mesh the surface was laid over
     NatureController* nc = nullptr;
 };
 

@@ -299,6 +299,28 @@ TEST_F(ParticleSystemTest, ColourAndSizeOverLifetime) {
     EXPECT_NEAR(ps.ParticleSize(0), 1.0f, 0.05f);
 }
 
+TEST_F(ParticleSystemTest, LifetimeTablesAreSampledAgainOnlyWhenTheirCurvesChange) {
+    ParticleSystem& ps = Quiet(1);
+    ps.main.startLifetime = 4;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = Gradient::TwoColors({1, 0, 0, 1}, {0, 0, 1, 1});
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 1, 1, 0));
+    ps.Emit(1);
+    for (int i = 0; i < 10; ++i) ps.Simulate(0.1f);
+    EXPECT_EQ(ps.TableBakes(), 2) << "the colour and the size table, once each";
+    // A quarter of the way: red three quarters, blue a quarter.
+    EXPECT_NEAR(ps.ParticleColor(0).r, 0.75f, 0.03f);
+    ps.colorOverLifetime.color = Gradient::TwoColors({0, 1, 0, 1}, {0, 1, 0, 1});
+    ps.Simulate(0.1f);
+    EXPECT_EQ(ps.TableBakes(), 3);
+    EXPECT_NEAR(ps.ParticleColor(0).g, 1.0f, 0.03f) << "the new curve is used at once";
+    ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 2, 1, 2));
+    ps.Simulate(0.1f);
+    EXPECT_EQ(ps.TableBakes(), 4);
+    EXPECT_NEAR(ps.ParticleSize(0), 2.0f * ps.main.startSize.Evaluate(0), 0.05f);
+}
+
 TEST_F(ParticleSystemTest, RateOverDistanceFollowsTheEmittersPath) {
     ParticleSystem& ps = Quiet();
     ps.main.simulationSpace = ParticleSystemSimulationSpace::World;
