@@ -141,13 +141,6 @@ private:
 }  // namespace
 
 int RunGame(const Options& options) {
-    if (!options.dumpState.empty()) {
-        std::string error;
-        if (!CanWriteFile(options.dumpState, error)) {
-            std::fprintf(stderr, "florimo: --dump-state: %s\n", error.c_str());
-            return 2;
-        }
-    }
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();

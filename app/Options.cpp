@@ -228,6 +228,8 @@ std::vector<std::string> CheckFiles(const Options& o) {
         if (const std::string why = WritableFile(o.screenshot); !why.empty()) errors.push_back("--screenshot: " + why);
     if (!o.audioOut.empty())
         if (const std::string why = WritableFile(o.audioOut); !why.empty()) errors.push_back("--audio-out: " + why);
+    if (!o.dumpState.empty())
+        if (const std::string why = WritableFile(o.dumpState); !why.empty()) errors.push_back("--dump-state: " + why);
     return errors;
 }
 

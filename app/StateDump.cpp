@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/Transform.h"
 #include "src/ecosystem/AnimalController.h"
@@ -134,30 +133,6 @@ json WorldState() {
         state["timeOfDay"] = {{"dayTime", DayTimeName(lc->DayTime())}, {"normalizedDayTime", lc->NormalizedDayTime}};
     }
     return state;
-}
-
-bool CanWriteFile(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    if (path.empty()) {
-        error = "no file name";
-        return false;
-    }
-    if (fs::is_directory(p, ec)) {
-        error = "'" + path + "' is a folder";
-        return false;
-    }
-    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec)) {
-        error = "the folder '" + dir.string() + "' does not exist";
-        return false;
-    }
-    if (::access(dir.c_str(), W_OK) != 0) {
-        error = "the folder '" + dir.string() + "' is not writable";
-        return false;
-    }
-    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error) {

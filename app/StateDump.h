@@ -14,8 +14,4 @@ namespace florimo::app {
 // leaves either the old file or the whole new one. False (with `error` set) when it cannot.
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error);
 
-// Whether a file can be created at `path` (its folder exists and is writable, and the path is not a
-// folder), without creating it. `error` says why not.
-[[nodiscard]] bool CanWriteFile(const std::string& path, std::string& error);
-
 }  // namespace florimo::app

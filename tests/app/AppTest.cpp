@@ -73,21 +73,9 @@ TEST(AutoplayTest, SameSeedSameScriptAndEveryKindOfPlayWithinTenMinutes) {
     EXPECT_LT(total, 660);
 }
 
-TEST(StateFileTest, WritesWholeFilesOrNothingAndChecksThePathFirst) {
+TEST(StateFileTest, WritesWholeFilesOrNothing) {
     const fs::path dir = TempDir("files");
     std::string error;
-    struct Case {
-        std::string path;
-        bool writable;
-    };
-    const Case cases[] = {
-        {(dir / "state.json").string(), true},
-        {dir.string(), false},                              // a folder
-        {(dir / "missing" / "state.json").string(), false},  // no such folder
-        {"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CanWriteFile(c.path, error), c.writable) << c.path << ": " << error;
-
     const fs::path file = dir / "state.json";
     ASSERT_TRUE(WriteFileAtomically(file.string(), "first", error)) << error;
     ASSERT_TRUE(WriteFileAtomically(file.string(), "second", error)) << error;
@@ -99,14 +87,18 @@ TEST(StateFileTest, WritesWholeFilesOrNothingAndChecksThePathFirst) {
     fs::remove_all(dir);
 }
 
-// Paths that cannot be opened are said before the first frame (exit 2, nothing run); a snapshot that
-// can be written holds the world.
-TEST(RunFaultsTest, BadPathsAreRefusedUpFrontAndTheSnapshotHoldsTheWorld) {
+// A snapshot path that cannot be written is refused with the other files before the run; one that
+// can holds the world.
+TEST(RunFaultsTest, BadSnapshotPathsAreRefusedUpFrontAndTheSnapshotHoldsTheWorld) {
     const fs::path dir = TempDir("run");
+    for (const fs::path& bad : {dir, dir / "no" / "s.json"}) {
+        Options o;
+        o.dumpState = bad.string();
+        const auto errors = CheckFiles(o);
+        ASSERT_EQ(errors.size(), 1u) << bad;
+        EXPECT_EQ(errors[0].rfind("--dump-state: ", 0), 0u) << errors[0];
+    }
     engine::Log::SetEcho(false);
-    EXPECT_EQ(RunWith({"--headless", "--frames", "5", "--dump-state", dir.string()}), 2);
-    EXPECT_EQ(RunWith({"--headless", "--frames", "5", "--dump-state", (dir / "no" / "s.json").string()}), 2);
-    EXPECT_EQ(RunWith({"--headless", "--frames", "5", "--script", (dir / "none.txt").string()}), 2);
 
     const fs::path state = dir / "state.json";
     EXPECT_EQ(RunWith({"--headless", "--seed", "4", "--frames", "30", "--dump-state", state.string()}), 0);
