@@ -6,6 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "app/Autoplay.h"
+#include "app/Soak.h"
+#include "app/StateDump.h"
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
@@ -78,7 +81,16 @@ std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_
 
 // The script when one is given, else the platform's events; nothing for headless runs. Null, after
 // telling the player, when the script cannot be read.
-bool OpenInput(const Options& options, SdlWindow* window, std::unique_ptr<InputSource>& source) {
+bool OpenInput(const Options& options, bool startInOverview, SdlWindow* window, std::unique_ptr<InputSource>& source) {
+    if (options.autoplay) {
+        // Enough play for the soak or the frames asked for; four hours as an attract mode.
+        const float seconds = options.soakMinutes        ? *options.soakMinutes * 60 + 10
+                              : options.frames >= 0 && options.fixedStep ? options.frames * *options.fixedStep + 10
+                                                                          : 4 * 3600;
+        source = ScriptedInputSource::FromString(
+            AutoplayScript(*options.autoplay, seconds, options.width, options.height, startInOverview));
+        return source != nullptr;
+    }
     if (!options.script.empty()) {
         source = ScriptedInputSource::FromFile(options.script);
         if (!source) std::fprintf(stderr, "florimo: cannot read the input script '%s'\n", options.script.c_str());
@@ -144,36 +156,11 @@ int RunGame(const Options& options) {
     }
 
     Runtime runtime;
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
-    if (!backend) return 1;
-    if (window) window->AttachTo(runtime);
-    RenderSystem renderer(runtime, std::move(backend));
-    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
-    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
-    std::unique_ptr<InputSource> inputSource;
-    if (!OpenInput(options, window.get(), inputSource)) return 2;
-    InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<MixRecorder> recorder;
-    if (!options.audioOut.empty()) {
-        auto offline = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual);
-        NullAudioOutput& out = *offline;
-        audio = std::make_unique<AudioSystem>(runtime, std::move(offline));
-        recorder = std::make_unique<MixRecorder>(out, options.audioOut);
-        if (!recorder->Ok()) {
-            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", options.audioOut.c_str());
-            return 2;
-        }
-    } else {
-        audio = AudioSystem::Open(runtime, !options.headless);
-    }
-
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
     const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
                                          : options.view == "overview" ? content::StartView::Overview
                                          : options.view == "home"     ? content::StartView::Home
-                                         : !options.script.empty() || options.frames >= 0
+                                         : (!options.script.empty() || options.frames >= 0) && !options.autoplay
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
     content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
@@ -200,16 +187,43 @@ int RunGame(const Options& options) {
     content::RegisterAnimalModels();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());
+    // A wrong scene name is refused before any window or sound opens.
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;
     }
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
+    if (!backend) return 1;
+    if (window) window->AttachTo(runtime);
+    RenderSystem renderer(runtime, std::move(backend));
+    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
+    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
+    std::unique_ptr<InputSource> inputSource;
+    if (!OpenInput(options, startView != content::StartView::Home, window.get(), inputSource)) return 2;
+    InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<MixRecorder> recorder;
+    if (!options.audioOut.empty()) {
+        auto offline = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual);
+        NullAudioOutput& out = *offline;
+        audio = std::make_unique<AudioSystem>(runtime, std::move(offline));
+        recorder = std::make_unique<MixRecorder>(out, options.audioOut);
+        if (!recorder->Ok()) {
+            std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", options.audioOut.c_str());
+            return 2;
+        }
+    } else {
+        audio = AudioSystem::Open(runtime, !options.headless);
+    }
+
     runtime.Scenes().LoadScene(options.scene);
 
     const auto started = Clock::now();
     bool firstFrameLogged = false;
     auto last = started;
     const bool interactive = !options.headless && options.frames < 0;
+    std::unique_ptr<SoakMonitor> soak = options.soakMinutes ? std::make_unique<SoakMonitor>(*options.soakMinutes) : nullptr;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         const auto frameStart = Clock::now();
         float dt;
@@ -221,7 +235,9 @@ int RunGame(const Options& options) {
         }
         // The loaded scene becomes active at the end of a frame; its first frame is the next one.
         const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
+        const auto stepStart = Clock::now();
         runtime.Step(dt);
+        if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count())) break;
         if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
             firstFrameLogged = true;
@@ -242,6 +258,18 @@ int RunGame(const Options& options) {
     Log::Message(line);
 
     if (recorder && !recorder->Finish(*audio)) return 1;
+    if (!options.dumpState.empty()) {
+        std::string error;
+        if (!WriteFileAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
+            std::fprintf(stderr, "florimo: cannot write the state: %s\n", error.c_str());
+            return 1;
+        }
+        Log::Message("florimo: wrote " + options.dumpState);
+    }
+    if (soak) {
+        Log::Message(soak->Summary());
+        if (!soak->Passed()) return 1;
+    }
     if (!options.screenshot.empty()) {
         if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
         Log::Message("florimo: wrote " + options.screenshot);

@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace florimo::app {
 namespace {
@@ -10,6 +14,31 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+bool HasExtension(const std::string& path, const char* wanted) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == wanted;
+}
+
+// Empty when the file can be written (it is created and removed again to find out, when it did not
+// exist); else why not.
+std::string WritableFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) return "'" + path + "' is a folder";
+    const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) return "there is no folder '" + parent.string() + "'";
+    const bool existed = fs::exists(p, ec);
+    bool ok = false;
+    {
+        std::ofstream probe(p, std::ios::app | std::ios::binary);
+        ok = static_cast<bool>(probe);
+    }
+    if (!existed) fs::remove(p, ec);
+    return ok ? "" : "'" + path + "' cannot be written";
 }
 }  // namespace
 
@@ -25,6 +54,11 @@ Usage: florimo [options]
   --fixed-step S     advance the clock by S seconds each frame (tests, reproducible demos)
   --content DIR      read the game's data assets from DIR
   --touch            run as a touch-screen device (on a computer the left mouse button is a finger)
+  --autoplay SEED    play by itself like a curious child (tools, trees, the globe, the zoom view),
+                     by scripted input made from SEED; the same seed plays the same game
+  --dump-state FILE  write a JSON snapshot of the world to FILE on exit (schema in the README)
+  --soak MINUTES     run MINUTES of simulated time under autoplay, checking the world every minute
+                     (animal caps, positions, tree stems, ground, memory); exit 1 on a fault
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
                      implies --fixed-step 0.016667 unless a step is given
   --quality Q        highest quality level the game may use: 0 Low (no shadows), 1 Medium, 2 High
@@ -99,6 +133,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a folder")) o.contentDir = *v;
         } else if (a == "--touch") {
             o.touch = true;
+        } else if (a == "--autoplay") {
+            unsigned seed = 0;
+            if (auto* v = value("a seed"); v && ParseNumber(*v, seed))
+                o.autoplay = seed;
+            else if (v)
+                r.errors.push_back("--autoplay: '" + *v + "' is not a seed (a whole number)");
+        } else if (a == "--dump-state") {
+            if (auto* v = value("a file")) o.dumpState = *v;
+        } else if (a == "--soak") {
+            float minutes = 0;
+            if (auto* v = value("minutes"); v && ParseNumber(*v, minutes) && minutes > 0)
+                o.soakMinutes = minutes;
+            else if (v)
+                r.errors.push_back("--soak: '" + *v + "' is not a positive number of minutes");
         } else if (a == "--script") {
             if (auto* v = value("a file")) o.script = *v;
         } else if (a == "--quality") {
@@ -150,10 +198,39 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.errors.push_back("unknown option '" + a + "'");
         }
     }
-    // A script plays the same every time only when every frame is as long.
+    if (!o.screenshot.empty() && !HasExtension(o.screenshot, ".png"))
+        r.errors.push_back("--screenshot: '" + o.screenshot + "' does not end in .png; screenshots are PNG files");
+    if (!o.screenshot.empty() && o.frames == 0)
+        r.errors.push_back("--screenshot needs a frame to capture, and --frames 0 draws none");
     // A scripted run, or one whose mix is written, plays the same way every time.
-    if ((!o.script.empty() || !o.audioOut.empty()) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    if (o.soakMinutes && !o.autoplay) o.autoplay = o.seed ? *o.seed : 1;
+    if (o.autoplay) {
+        if (!o.script.empty()) r.errors.push_back("--autoplay and --script both give the input; use one");
+        o.touch = true;  // the autoplayer's fingers
+    }
+    if ((!o.script.empty() || !o.audioOut.empty() || o.autoplay) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
     return r;
+}
+
+std::vector<std::string> CheckFiles(const Options& o) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> errors;
+    if (!o.script.empty()) {
+        std::error_code ec;
+        if (!fs::exists(o.script, ec))
+            errors.push_back("--script: there is no file '" + o.script + "'");
+        else if (fs::is_directory(o.script, ec))
+            errors.push_back("--script: '" + o.script + "' is a folder, not a script file");
+        else if (!std::ifstream(o.script))
+            errors.push_back("--script: '" + o.script + "' cannot be read");
+    }
+    if (!o.screenshot.empty())
+        if (const std::string why = WritableFile(o.screenshot); !why.empty()) errors.push_back("--screenshot: " + why);
+    if (!o.audioOut.empty())
+        if (const std::string why = WritableFile(o.audioOut); !why.empty()) errors.push_back("--audio-out: " + why);
+    if (!o.dumpState.empty())
+        if (const std::string why = WritableFile(o.dumpState); !why.empty()) errors.push_back("--dump-state: " + why);
+    return errors;
 }
 
 }  // namespace florimo::app

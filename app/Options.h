@@ -27,6 +27,9 @@ struct Options {
     bool diagnostics = false;
     std::string view;                // "home", "overview" or "zoom": where the game opens; empty: home, or the
                                      // overview for runs with --script or --frames
+    std::optional<unsigned> autoplay;  // play by itself like a curious child, from this seed
+    std::string dumpState;           // write a JSON snapshot of the world to this file on exit
+    std::optional<float> soakMinutes;  // run this many simulated minutes, checking the world every minute
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it        // show the frame counter and build label from the start (F3 toggles them)
 };
 
@@ -36,6 +39,9 @@ struct ParseResult {
 };
 
 [[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args);
+// The files the run will read and write, checked before it starts (so that a long run cannot fail
+// only at its end): one line per problem, empty when all is well.
+[[nodiscard]] std::vector<std::string> CheckFiles(const Options& options);
 [[nodiscard]] std::string HelpText();
 
 }  // namespace florimo::app

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = florimo::app::ParseOptions(args);
+    if (parsed.errors.empty() && !parsed.options.help) parsed.errors = florimo::app::CheckFiles(parsed.options);
     if (!parsed.errors.empty()) {
         for (auto& e : parsed.errors) std::fprintf(stderr, "florimo: %s\n", e.c_str());
         std::fprintf(stderr, "Try 'florimo --help'.\n");

@@ -21,6 +21,8 @@
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ViewKeys.h"
 #include "src/cameras/ZoomViewCameraController.h"
+#include "src/animals/AnimalGameObject.h"
+#include "src/animals/Bones.h"
 #include "src/food/FoodGameObject.h"
 #include "src/gui/GuiController.h"
 #include "src/world/NatureController.h"
@@ -168,6 +170,15 @@ ZoomViewCameraController& AddZoom(Scene& scene) {
         if (!food) return false;
         food->OnTouchRelease(*touch);
         return true;
+    };
+    // An animal hears it was tapped; the camera follows the top of its head.
+    z.AnimalLayer = 1u << AnimalTapLayer;
+    z.OnAnimalTapped = [](GameObject& hit) -> Transform* {
+        AnimalGameObject* animal = hit.GetComponentInParent<AnimalGameObject>();
+        if (!animal) return nullptr;
+        animal->Targeted();
+        const Bones* bones = animal->GetComponentInChildren<Bones>();
+        return bones && bones->TopHeadBone ? bones->TopHeadBone.Get() : &animal->transform();
     };
     go.SetActive(false);  // the world's view mode switches it on
     return z;

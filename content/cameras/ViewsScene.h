@@ -15,6 +15,8 @@ namespace florimo::content {
 
 // The interface's layer: drawn only by the interface camera.
 inline constexpr int GuiLayer = 5;
+// The layer of the spheres the zoom view's taps find animals by.
+inline constexpr int AnimalTapLayer = 10;
 
 enum class StartView { Home, Overview, Zoom };
 

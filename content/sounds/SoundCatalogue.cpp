@@ -98,10 +98,10 @@ std::string& CacheDir() {
     return dir;
 }
 
-// The folder of this build's generator and this catalogue: a new build or an edited catalogue makes
-// its sounds afresh.
+// The folder of this build's generator and this catalogue: a rebuilt generator or an edited catalogue
+// makes its sounds afresh.
 std::string VersionFolder() {
-    std::string stamp = std::string(__DATE__) + __TIME__ + Catalogue().dump();
+    const std::string stamp = GeneratorStamp() + Catalogue().dump();
     uint64_t h = 1469598103934665603ull;
     for (char c : stamp) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
     char name[32];

@@ -461,6 +461,8 @@ MadeSound MakeSound(const std::string& name, int variant, float pitch) {
     return it->second(c);
 }
 
+std::string GeneratorStamp() { return std::string(__DATE__ " " __TIME__ " ") + synth::BuildStamp(); }
+
 bool HasRecipe(const std::string& name) {
     for (const char* bed : {"BedDayOverview", "BedNightOverview", "BedDayZoomview", "BedNightZoomview"})
         if (name == bed) return true;

@@ -19,5 +19,7 @@ struct MadeSound {
 [[nodiscard]] MadeSound MakeSound(const std::string& name, int variant, float pitch);
 [[nodiscard]] bool HasRecipe(const std::string& name);
 [[nodiscard]] std::vector<std::string> RecipeNames();
+// Changes whenever the recipes or the synthesiser are rebuilt, so that kept sounds are made afresh.
+[[nodiscard]] std::string GeneratorStamp();
 
 }  // namespace florimo::content

@@ -163,6 +163,8 @@ Buffer MakeLoop(const Buffer& b, int length, int overlap) {
     return out;
 }
 
+const char* BuildStamp() { return __DATE__ " " __TIME__; }
+
 Buffer StereoLoop(float seconds, uint64_t seed, const std::function<Buffer(Noise&, int, int)>& channel, float peak) {
     const int length = Frames(seconds), overlap = Frames(1.0f);
     Buffer sides[2];
@@ -171,8 +173,9 @@ Buffer StereoLoop(float seconds, uint64_t seed, const std::function<Buffer(Noise
         Noise noise(seed * 7 + static_cast<uint64_t>(c) + 1);
         Buffer raw = channel(noise, length + overlap, c);
         raw.resize(static_cast<size_t>(length + overlap), 0.0f);
-        Filter dc(Filter::Kind::HighPass, 30, 0.6f);
-        for (float& x : raw) x = dc.Run(x);
+        // No offset, and a gentle top: a bed is heard for minutes, so it carries no hiss.
+        Filter dc(Filter::Kind::HighPass, 30, 0.6f), gentle(Filter::Kind::LowPass, 4500, 0.6f);
+        for (float& x : raw) x = gentle.Run(dc.Run(x));
         sides[c] = MakeLoop(raw, length, overlap);
         for (float x : sides[c]) top = std::max(top, std::fabs(x));
     }

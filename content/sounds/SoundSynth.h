@@ -69,6 +69,9 @@ void Room(Buffer& b, float amount);
 // cross-faded into the head with equal-power curves. Returns `length` frames.
 [[nodiscard]] Buffer MakeLoop(const Buffer& b, int length, int overlap);
 
+// When this toolkit was built: part of the sound cache's version.
+[[nodiscard]] const char* BuildStamp();
+
 // --- Beds (stereo, interleaved; seamless loops of `seconds`) ---
 // Each channel is made by `channel(noise, frames, channelIndex)`; the loop seam is cross-faded.
 [[nodiscard]] Buffer StereoLoop(float seconds, uint64_t seed,

@@ -225,38 +225,37 @@ std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int pixels)
     return tex;
 }
 
-// Textures whose pixels are made on worker threads; a TerrainTextureStreamer installs the finished
-// ones on the main thread, one a frame, and the renderer uploads them before their next draw.
+// Textures whose pixels are made on worker threads, one texture at a time (each spreads its rows over
+// the cores), so that no more than one finished image waits in memory; a TerrainTextureStreamer
+// installs each on the main thread as it is done, and the renderer uploads it before its next draw.
 class TextureStream {
 public:
     static std::shared_ptr<Texture2D> Start(TerrainTexture kind, int size) {
         auto tex = NewTexture(kind, size, 1);
         tex->SetPixel32(0, 0, MeanColour(kind));
         tex->Apply();
-        Jobs().push_back({tex, size, std::async(std::launch::async, [kind, size] {
-                              Image image;
-                              image.pixels = TerrainPixels(kind, size);
-                              image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
-                              return image;
-                          })});
+        auto& jobs = Jobs();
+        jobs.push_back({tex, kind, size, {}});
+        if (jobs.size() == 1) Launch(jobs.front());
         return tex;
     }
 
-    // Installs one finished job (its upload costs the next frame some time), or, when `wait`, all
-    // of them once they are done.
+    // Installs the finished job, if any (its upload costs the next frame some time), or, when `wait`,
+    // all of them once they are done.
     static void Install(bool wait) {
         auto& jobs = Jobs();
-        int installed = 0;
-        std::erase_if(jobs, [wait, &installed](Job& job) {
-            if (!wait && (installed > 0 || job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
-                return false;
-            ++installed;
+        while (!jobs.empty()) {
+            Job& job = jobs.front();
+            if (!job.pixels.valid()) Launch(job);
+            if (!wait && job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
             Image image = job.pixels.get();
             // Moved in whole, mip levels made: the main thread only uploads. Nothing reads the ground
             // back, so the GPU copy is enough.
             if (auto tex = job.target.lock()) tex->Install(job.size, job.size, std::move(image.pixels), std::move(image.mips), true);
-            return true;
-        });
+            jobs.erase(jobs.begin());
+            if (!jobs.empty()) Launch(jobs.front());
+            if (!wait) return;
+        }
     }
 
 private:
@@ -266,9 +265,18 @@ private:
     };
     struct Job {
         std::weak_ptr<Texture2D> target;
+        TerrainTexture kind;
         int size;
         std::future<Image> pixels;
     };
+    static void Launch(Job& job) {
+        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size] {
+            Image image;
+            image.pixels = TerrainPixels(kind, size);
+            image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
+            return image;
+        });
+    }
     static std::vector<Job>& Jobs() {
         static std::vector<Job> jobs;
         return jobs;

@@ -32,8 +32,11 @@ const char* Prefix(LogType t) {
 
 void Log::Write(LogEntry entry) {
     if (echo && static_cast<int>(entry.type) >= static_cast<int>(echoLevel)) {
-        std::fprintf(stderr, "%s%s%s%s\n", Prefix(entry.type), entry.text.c_str(),
-                     entry.exceptionText.empty() ? "" : " | ", entry.exceptionText.c_str());
+        // Whole texts, NUL bytes included (printf would stop at the first).
+        std::string line = Prefix(entry.type) + entry.text;
+        if (!entry.exceptionText.empty()) line += " | " + entry.exceptionText;
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (depth > 2) return;
     ++depth;

@@ -46,6 +46,7 @@ void Runtime::RunHooks(FramePhase phase) {
     std::vector<std::function<void()>> list;
     for (auto& h : hooks)
         if (h.phase == phase) list.push_back(h.fn);
+    Scene::GameCode inside;
     for (auto& fn : list) fn();
 }
 

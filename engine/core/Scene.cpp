@@ -17,7 +17,10 @@ Scene::~Scene() {
         std::vector<Ref<GameObject>> roots;
         for (GameObject* r : RootObjects()) roots.emplace_back(r);
         for (auto& r : roots)
-            if (GameObject* o = r.Get()) DestroyNow(o);
+            if (GameObject* o = r.Get()) {
+                DestroyNow(o);
+                ReleaseRetired();
+            }
     }
     pendingAwake.clear();
     pendingStart.clear();
@@ -118,6 +121,7 @@ void Scene::DestroyImmediate(GameObject* object) {
     if (!object || !object->IsAlive() || object->destroying) return;
     DestroyNow(object);
     Compact();
+    ReleaseRetired();
 }
 
 // Disables the component and runs OnDestroy; it stays listed until Unlist.
@@ -185,6 +189,7 @@ void Scene::Compact() {
 }
 
 void Scene::ReleaseRetired() {
+    if (GameCode::depth > 0) return;
     // Destructors of components may still reach into the scene; nothing they do brings more here.
     auto comps = std::move(retiredComponents);
     auto objs = std::move(retiredObjects);
@@ -277,11 +282,15 @@ void Scene::ProcessDestroyed() {
                 retiredComponents.push_back(std::move(*it));
                 list.erase(it);
             }
+            ReleaseRetired();
         }
         auto objs = std::move(pendingDestroyObjects);
         pendingDestroyObjects.clear();
         for (auto& ref : objs)
-            if (GameObject* o = ref.Get(); o && !o->destroying) DestroyNow(o);
+            if (GameObject* o = ref.Get(); o && !o->destroying) {
+                DestroyNow(o);
+                ReleaseRetired();
+            }
     }
     Compact();
     ReleaseRetired();

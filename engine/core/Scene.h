@@ -10,9 +10,10 @@
 //   - Destroy marks and removes at the end of the frame (OnDisable, then OnDestroy, children first);
 //     until then the target stays usable and keeps being updated.
 //   - DestroyImmediate runs OnDisable/OnDestroy and removes the target from the scene at once: Refs
-//     to it read empty, Find and passes no longer see it. Its memory stays valid until the end of the
-//     frame, so a callback that destroyed its own object may still finish (touching no scene state
-//     through it). Asking again for an object already being destroyed does nothing.
+//     to it read empty, Find and passes no longer see it. Called from game code (see GameCode), the
+//     memory stays valid until the end of the frame, so a callback that destroyed its own object may
+//     still finish (touching no scene state through it). Asking again for an object already being
+//     destroyed does nothing.
 //   - A pass never skips or repeats a component because the scene changed under it.
 //   - AddComponent on an object whose teardown is running is logged and the component goes with it.
 // Destroying costs O(1) per object and component (plus its place among its parent's children).
@@ -71,6 +72,7 @@ public:
     // Runs a callback of c; an exception is logged with c's object and disables c. False if it threw.
     template <class F>
     bool Guarded(Component* c, const char* callback, F&& call) {
+        GameCode inside;
         try {
             call();
             return true;
@@ -81,6 +83,17 @@ public:
         }
         return false;
     }
+
+    // Marks game code running (component callbacks, sequence steps, frame hooks): what is destroyed
+    // at once meanwhile keeps its memory until the end of the frame. Outside game code (teardown,
+    // the end-of-frame destruction, tests) memory goes as soon as each object is destroyed.
+    struct GameCode {
+        GameCode() { ++depth; }
+        ~GameCode() { --depth; }
+        GameCode(const GameCode&) = delete;
+        GameCode& operator=(const GameCode&) = delete;
+        static inline int depth = 0;
+    };
     // Logs a callback's failure with c's object name and disables c.
     void Fault(Component* c, std::string_view callback, std::string_view exceptionText);
 

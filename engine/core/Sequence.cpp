@@ -81,6 +81,7 @@ SequenceId SequenceRunner::Start(Sequence seq, Component* owner) {
 
 void SequenceRunner::Run(Entry& e) {
     e.running = true;
+    Scene::GameCode inside;
     ++depth;
     auto& p = e.root.promise();
     p.wait = Sequence::WaitKind::None;

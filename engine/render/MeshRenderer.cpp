@@ -148,19 +148,32 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     if (!Skins()) return sharedMesh->GetBounds().Transformed(m);
     UpdateBoneBoxes();
     const auto& pose = PoseThisFrame();
-    // A blend of points that each lie in a moved box lies in the boxes' hull.
-    Bounds local;
+    // A blend of points that each lie in a moved box lies in the boxes' hull. Each box is moved by
+    // its centre and the absolute linear part (the box around its eight moved corners).
+    Vector3 lo(0), hi(0);
     bool any = false;
     for (size_t i = 0; i < boneBoxes.size(); ++i) {
         if (!boneBoxUsed[i]) continue;
-        const Bounds moved = i < pose.size() ? boneBoxes[i].Transformed(pose[i]) : boneBoxes[i];
+        const Bounds& box = boneBoxes[i];
+        Vector3 c = box.center, e = box.extents;
+        if (i < pose.size()) {
+            const Matrix4x4& p = pose[i];
+            c = Vector3(p * Vector4(box.center, 1));
+            e = Vector3(std::fabs(p[0][0]) * box.extents.x + std::fabs(p[1][0]) * box.extents.y + std::fabs(p[2][0]) * box.extents.z,
+                        std::fabs(p[0][1]) * box.extents.x + std::fabs(p[1][1]) * box.extents.y + std::fabs(p[2][1]) * box.extents.z,
+                        std::fabs(p[0][2]) * box.extents.x + std::fabs(p[1][2]) * box.extents.y + std::fabs(p[2][2]) * box.extents.z);
+        }
         if (any) {
-            local.Encapsulate(moved);
+            lo = glm::min(lo, c - e);
+            hi = glm::max(hi, c + e);
         } else {
-            local = moved;
+            lo = c - e;
+            hi = c + e;
             any = true;
         }
     }
+    Bounds local;
+    local.SetMinMax(lo, hi);
     if (!any) return Bounds(transform().Position(), Vector3(0));
     return local.Transformed(m);
 }

@@ -197,6 +197,13 @@ void AnimalGameObject::OnFleeFrom(const Vector3& position, float radius) {
     if (animalBehaviour) animalBehaviour->OnFleeFrom(position, radius);
 }
 
+const char* AnimalGameObject::StateName() const {
+    static const char* const names[] = {"NONE", "MOVE", "IDLE", "LOOK", "DIE", "EMIGRATE", "SLEEP", "OTHER"};
+    if (!animalBehaviour) return "NONE";
+    const int s = static_cast<int>(animalBehaviour->state());
+    return s >= 0 && s < 8 ? names[s] : "OTHER";
+}
+
 Vector3 AnimalGameObject::MovementPosition() const { return Movement ? Movement->position : transform().Position(); }
 
 // --- Growth ---

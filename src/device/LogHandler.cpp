@@ -14,13 +14,7 @@ namespace {
 
 int subscription = 0;
 
-void AppendToFile(const std::string& text) {
-    const std::string path = LogHandler::DefaultReportPath();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::app);
-    if (out) out << text << '\n';
-}
+void AppendToFile(const std::string& text) { LogHandler::AppendToReportFile(LogHandler::DefaultReportPath(), text); }
 
 LogHandler::Reporter& CurrentReporter() {
     static LogHandler::Reporter reporter = AppendToFile;
@@ -55,6 +49,16 @@ void LogHandler::Shutdown() {
 }
 
 void LogHandler::SetReporter(Reporter reporter) { CurrentReporter() = std::move(reporter); }
+
+void LogHandler::AppendToReportFile(const std::string& path, const std::string& text, std::uintmax_t limit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > 0 && size + text.size() + 1 > limit) fs::rename(path, path + ".old", ec);
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    if (out) out << text << '\n';
+}
 
 std::string LogHandler::DefaultReportPath() {
     return (std::filesystem::path(engine::Prefs::DefaultPath()).parent_path() / "crash.log").string();

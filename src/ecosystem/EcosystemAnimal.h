@@ -59,6 +59,8 @@ public:
     virtual void UpdateAudio() = 0;
     // Where the movement last placed the animal (world position, refreshed after every frame).
     [[nodiscard]] virtual engine::Vector3 MovementPosition() const = 0;
+    // The behaviour's state as a word ("IDLE", "MOVE"...), for snapshots and diagnostics.
+    [[nodiscard]] virtual const char* StateName() const { return ""; }
 
     // Adds the animal component to a template root that has none; null when it cannot.
     static inline std::function<EcosystemAnimal*(engine::GameObject&)> AddAnimalComponent;

@@ -33,6 +33,8 @@ void RaiseTool::RaiseStep(const Vector2& screenPos) {
     const Vector3 p = tc->ScreenToMapPosSafe(screenPos, 0);
     if (p == Vec::Zero) return;  // the ray met nothing: the next hit measures from the last good point
     InteractWithAnimals(p);
+    // A drag whose first ray missed the map starts at its first hit.
+    if (touchLastTouch == Vec::Zero) touchLastTouch = p;
 
     const Vector3 d = p - touchLastTouch;
     const float m = glm::length(d);

@@ -35,11 +35,11 @@ void SubFoilageController::Start() {
 
 void SubFoilageController::OnDestroy() {
     viewSubscription.Reset();
-    // Ends every record; the segments may already be gone, so the plants leave them quietly.
+    // Ends every record and leaves the segments that still stand (a segment that went first has
+    // already cleared its plants' Segment), so that none keeps a pointer to a freed plant.
     auto all = std::move(instances);
     for (auto& [key, plant] : all) {
         plant->sfc = nullptr;
-        plant->Segment = nullptr;
         plant->Destroy();
     }
 }

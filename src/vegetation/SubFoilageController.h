@@ -51,6 +51,11 @@ public:
     // Called by a plant as it is destroyed: the controller lets go of it.
     void InstanceDestroyed(SubFoilageInstance& instance);
     [[nodiscard]] size_t InstanceCount() const { return instances.size(); }
+    // Calls `f` with every living plant, in no particular order.
+    template <class F>
+    void ForeachInstance(F&& f) const {
+        for (const auto& [key, plant] : instances) f(*plant);
+    }
 
     // --- Food ---
     // Wild food of the sphere at the map point (x, z), or null when the spot does not suit it.

@@ -1,6 +1,7 @@
 // What the log handler forwards to the crash reporter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,17 @@ TEST_F(LogHandlerFixture, ErrorsLoggedByTheReporterDoNotLoop) {
     });
     engine::Log::Error("first");
     EXPECT_LT(calls, 50);
+}
+
+TEST(LogHandlerFile, TheReportFileStaysBoundedAndKeepsThePreviousOneAside) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "florimo_loghandler_test";
+    fs::remove_all(dir);
+    const std::string path = (dir / "crash.log").string();
+    const std::string line(99, 'x');  // 100 bytes with its line end
+    for (int i = 0; i < 25; ++i) LogHandler::AppendToReportFile(path, line, 1000);
+    // 25 lines of 100 bytes with a limit of 1000: the file fills to 1000, goes aside, and so on.
+    EXPECT_EQ(fs::file_size(path), 500u);
+    EXPECT_EQ(fs::file_size(path + ".old"), 1000u);
+    fs::remove_all(dir);
 }

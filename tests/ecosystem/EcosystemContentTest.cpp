@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/animals/templates/AnimalTemplates.h"
 #include "content/core/ContentDir.h"
 #include "content/ecosystem/EcosystemScene.h"
 #include "engine/core/Resources.h"
@@ -17,10 +18,10 @@ using nlohmann::json;
 
 const char* const Species[] = {"Hare", "Deer", "Fox", "Bear", "Wolf", "Beaver", "Bird"};
 
-// Stand-in templates under the paths the content names.
+// Stand-in templates for the malformed document, away from the real species' paths.
 void RegisterStandIns() {
     for (const char* name : Species)
-        engine::Resources::Register<engine::Prefab>(std::string("Animals/Templates/") + name,
+        engine::Resources::Register<engine::Prefab>(std::string("Test/Templates/") + name,
                                                     std::make_shared<engine::Prefab>(TestAnimalPrefab(AnimalCategory::Hare)));
 }
 
@@ -44,12 +45,12 @@ TEST(PopulationContent, BadEntriesAreLoggedOnceAndSkippedOrClamped) {
     engine::Log::SetEcho(false);
     RegisterStandIns();
     const json doc = json::parse(R"({"Populations": [
-        {"Name": "Ghost", "Animals": ["Animals/Templates/Nobody"]},
-        {"Name": "Half", "Animals": ["Animals/Templates/Nobody", "Animals/Templates/Hare", 7]},
-        {"Name": "Wild", "Animals": ["Animals/Templates/Fox"], "WaterPercent": 1.5, "OakPercent": -0.2,
+        {"Name": "Ghost", "Animals": ["Test/Templates/Nobody"]},
+        {"Name": "Half", "Animals": ["Test/Templates/Nobody", "Test/Templates/Hare", 7]},
+        {"Name": "Wild", "Animals": ["Test/Templates/Fox"], "WaterPercent": 1.5, "OakPercent": -0.2,
          "VariantChance": 3, "MaxPopulation": "many", "CanBePolar": 1},
-        {"Name": "Half", "Animals": ["Animals/Templates/Deer"]},
-        {"Animals": ["Animals/Templates/Deer"]},
+        {"Name": "Half", "Animals": ["Test/Templates/Deer"]},
+        {"Animals": ["Test/Templates/Deer"]},
         "not an object"
     ]})");
     Errors errors;
@@ -80,7 +81,7 @@ TEST(PopulationContent, BadEntriesAreLoggedOnceAndSkippedOrClamped) {
 class EcosystemContentTest : public EcoWorld {};
 
 TEST_F(EcosystemContentTest, SevenPopulationsCreditedByBrushesAndTools) {
-    RegisterStandIns();
+    content::RegisterAnimalTemplates();
     engine::Screen::SetSize(1280, 800);
     runtime = std::make_unique<engine::Runtime>();
     engine::Scene& scene = runtime->ActiveScene();

@@ -1,10 +1,11 @@
-// The ecosystem demo (content/demos/ecosystem.txt) played in the main scene, headless, with stand-in
-// animals under the content's template paths: at least four species live on the map at its end.
+// The ecosystem demo (content/demos/ecosystem.txt) played in the main scene, headless, with the real
+// species: at least four of them live on the map at its end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
+#include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -21,10 +22,7 @@ class EcosystemDemo : public EcoWorld {
 protected:
     // The main scene as the game builds it (without sound), seed 5, in the overview at daylight.
     void BuildMain() {
-        for (const char* name : {"Hare", "Deer", "Fox", "Bear", "Wolf", "Beaver", "Bird"})
-            if (!engine::Resources::Exists(std::string("Animals/Templates/") + name))
-                engine::Resources::Register<engine::Prefab>(std::string("Animals/Templates/") + name,
-                                                            std::make_shared<engine::Prefab>(TestAnimalPrefab(AnimalCategory::Hare)));
+        content::RegisterAnimalTemplates();
         engine::Random::InitState(5);
         engine::Screen::SetSize(1280, 800);
         runtime.reset();
@@ -40,6 +38,7 @@ protected:
         content::Tools tools = content::AddPlayerTools(scene);
         (void)content::AddTreeTools(scene, tools);
         eco = content::BuildEcosystem(scene, trees, &tools);
+        content::AssembleAnimals(scene, *eco.animals);
         scene.EndBuild();
         grid = eco.grid;
         ac = eco.animals;

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
+#include "src/animals/AnimalEffects.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
 #include "src/animals/effects/HabitatEffects.h"
@@ -33,6 +34,7 @@ public:
     ~EffectScene() override {
         FoodEffects::Reset();
         EcosystemEffects::Reset();
+        AnimalEffects::Reset();
         Log::SetEcho(true);
     }
 
@@ -334,15 +336,21 @@ TEST_F(EffectScene, EnabledEffectsFillTheFoodAndHabitatHooksAndTheLastOneOutClea
     auto& glow = Make<FoodGlow>();
     auto& boom = Make<BoomEffect>();
     auto& snow = Make<SnowEffect>();
+    auto& ripple = Make<AnimalSwimRipple>();
     ASSERT_TRUE(FoodEffects::FoodGlow);
+    ASSERT_TRUE(AnimalEffects::SwimRipple);
     ASSERT_TRUE(EcosystemEffects::Boom);
     ASSERT_TRUE(EcosystemEffects::Snow);
     EXPECT_EQ(FoodEffects::FoodGlowFrameEmission, 4);
     EXPECT_EQ(EcosystemEffects::SnowOffsetY, 1.0f);
 
     FoodEffects::FoodGlow(B);
+    AnimalEffects::SwimRipple(A, 2, 0);  // as a swimming stroke fires it
     Frame();
     EXPECT_EQ(Near(Positions(glow), B), 1) << "the hook fires the effect";
+    Frame();
+    ASSERT_EQ(ripple.part->ParticleCount(), 1);
+    EXPECT_FLOAT_EQ(ripple.part->ParticleSize(0), 3.0f);
 
     // A second glow takes over; the first one going leaves the hook to it.
     auto& second = Make<FoodGlow>();
@@ -356,6 +364,8 @@ TEST_F(EffectScene, EnabledEffectsFillTheFoodAndHabitatHooksAndTheLastOneOutClea
 
     boom.gameObject().SetActive(false);
     snow.gameObject().SetActive(false);
+    ripple.gameObject().SetActive(false);
+    EXPECT_FALSE(AnimalEffects::SwimRipple);
     EXPECT_FALSE(EcosystemEffects::Boom);
     EXPECT_FALSE(EcosystemEffects::Snow);
 }

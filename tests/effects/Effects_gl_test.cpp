@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "src/animals/AnimalEffects.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
 #include "src/animals/effects/HabitatEffects.h"
@@ -64,6 +65,7 @@ protected:
         Camera::SetMain(nullptr);
         FoodEffects::Reset();
         EcosystemEffects::Reset();
+        AnimalEffects::Reset();
         Log::SetEcho(true);
     }
 

@@ -33,10 +33,10 @@ public:
 
     // A 2 x 2 button around world (x, y) at depth 10: pixels 540..740 by 300..500 for x = y = 0.
     STColliderButton& AddButton(const std::string& name, int priority, ButtonLog* log = nullptr, float x = 0,
-                                int layer = 5) {
+                                int layer = 5, float depth = 10) {
         auto& go = runtime.ActiveScene().CreateGameObject(name);
         go.SetLayer(layer);
-        go.transform().SetPosition({x, 0, 10});
+        go.transform().SetPosition({x, 0, depth});
         go.AddComponent<BoxCollider>().SetSize({2, 2, 1});
         auto& b = go.AddComponent<STColliderButton>();
         b.Priority = priority;
@@ -98,6 +98,22 @@ TEST(STColliderButtonTest, LiftDecidesBetweenReleaseAndCancel) {
         EXPECT_EQ(log.withTouch, (std::vector<bool>{true, false})) << c.name;
         EXPECT_FALSE(b.IsDown()) << c.name;
         EXPECT_TRUE(held->Used) << "left set until the next press";
+    }
+}
+
+TEST(STColliderButtonTest, TheRayReachesButtonsUpTo100UnitsAway) {
+    // The box's front face lies half a unit before its centre; the camera looks along +z from z = 0.
+    const struct {
+        float depth;
+        bool pressed;
+    } cases[] = {{99.4f, true}, {101.5f, false}};
+    for (const auto& c : cases) {
+        ButtonWorld w(Script({std::string("@3 down 1 ") + kInside}));
+        ButtonLog log;
+        auto& b = w.AddButton("b", 3, &log, 0, 5, c.depth);
+        w.RunTo(4);
+        EXPECT_EQ(b.IsDown(), c.pressed) << "at depth " << c.depth;
+        EXPECT_EQ(log.events.size(), c.pressed ? 1u : 0u) << "at depth " << c.depth;
     }
 }
 

@@ -165,6 +165,20 @@ TEST(RaiseStep, AMissedFrameMeasuresFromTheLastGoodPoint) {
     EXPECT_LT(MaxDifference(expected, SampleHeights()), 1e-4f);
     tool.End();
     EXPECT_EQ(tool.LastTouch(), Vec::Zero);
+
+    // A drag whose first ray misses waits for its first hit: that hit sculpts nothing (it is not a
+    // drag from the map's origin), the next one is a drag from it.
+    finger->Position = Vector2(2, 2);
+    tool.Begin(finger);
+    EXPECT_EQ(tool.LastTouch(), Vec::Zero);
+    const HeightField untouched = SampleHeights();
+    finger->Position = w.ScreenOf(60, 30);
+    tool.Continue(finger);
+    EXPECT_EQ(MaxDifference(untouched, SampleHeights()), 0.0f);
+    EXPECT_NEAR(glm::distance(Vector2(tool.LastTouch().x, tool.LastTouch().z), Vector2(60, 30)), 0, 1e-3f);
+    finger->Position = w.ScreenOf(62.5f, 30);
+    tool.Continue(finger);
+    EXPECT_GT(MaxDifference(untouched, SampleHeights()), 0.1f);
 }
 
 // A map point whose ground lies well above (or below) the water, found on the initial relief.

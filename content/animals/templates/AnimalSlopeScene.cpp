@@ -1,4 +1,6 @@
 // A demo scene with animals of every species on a hill beside the map's centre.
+#include <memory>
+
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/BioGrid.h"
+#include "src/ecosystem/BioSphere.h"
 #include "src/vegetation/TreeController.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
@@ -21,9 +24,12 @@ using engine::Vector3;
 
 namespace {
 
-// Sculpts the hill on the first frame and sets two animals of each species on its slope.
+// Sculpts the hill on the first frame and sets two animals of each species on its slope, at home on it
+// (so they keep wandering over it).
 class SlopeSetup final : public engine::Component {
 public:
+    std::unique_ptr<BioSphere> home;
+
     void Start() override {
         NatureController* world = NatureController::Instance();
         AnimalController* animals = AnimalController::Instance();
@@ -31,6 +37,7 @@ public:
         const float c = world->Size / 2;
         // The zoom view over the centre looks south from the north (+z) side: the hill rises beyond its aim.
         for (int i = 0; i < 5; ++i) NatureLib::ToolRaise(c, c - 5, 7, 1.4f, 0.15f, 0.5f);
+        home = std::make_unique<BioSphere>(Vector2(c, c - 4), 5.0f, 0, true);
         int n = 0;
         for (int round = 0; round < 2; ++round)
             for (AnimalCategory kind : AllSpecies) {
@@ -38,7 +45,7 @@ public:
                 if (!prefab) continue;
                 const float x = c - 4.5f + 1.5f * static_cast<float>(n % 7);
                 const float z = c - 4.5f + 2.2f * static_cast<float>(round) + 0.4f * static_cast<float>(n % 2);
-                animals->SpawnAnimal(Vector2(x, z), *prefab, nullptr, nullptr, Vector3(x, 0, z));
+                animals->SpawnAnimal(Vector2(x, z), *prefab, nullptr, home.get(), Vector3(x, 0, z));
                 ++n;
             }
     }

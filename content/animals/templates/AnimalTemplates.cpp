@@ -1,5 +1,8 @@
 #include "content/animals/templates/AnimalTemplates.h"
 
+#include "content/cameras/ViewsScene.h"
+#include "engine/physics/SphereCollider.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -192,6 +195,12 @@ GameObject& BuildAnimal(engine::Scene& scene, AnimalCategory category, const jso
     const AnimalSpecies& s = LoadedSpecies(category);
     const std::string where = std::string(kFile) + " " + s.name;
     GameObject& root = scene.CreateGameObject(s.name);
+
+    // A sphere around the body for the zoom view's taps.
+    GameObject& tap = scene.CreateGameObject("TapTarget", &root.transform());
+    tap.SetLayer(AnimalTapLayer);
+    tap.transform().SetLocalPosition(s.BodyCentre);
+    tap.AddComponent<engine::SphereCollider>().SetRadius(std::max(s.Radius, s.Height * 0.5f));
 
     auto& animal = root.AddComponent<AnimalGameObject>();
     animal.AnimalCategory = category;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "src/animals/AnimalEffects.h"
 #include "src/cameras/CameraController.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/EcosystemEffects.h"
@@ -15,6 +16,18 @@ Sequence AnimalGlow::FireCO(Vector3 p) {
     Place(p);
     co_await FrameEnds(1);
     EmitPart(1);
+}
+
+void AnimalGlow::OnEnable() {
+    ParticleEffect::OnEnable();
+    AnimalEffects::Glow = [](const Vector3& p) {
+        if (auto* e = Instance()) e->Fire(p);
+    };
+}
+
+void AnimalGlow::OnDisable() {
+    ParticleEffect::OnDisable();
+    if (!Instance()) AnimalEffects::Glow = {};
 }
 
 Sequence BigDirtEffect::FireCO(Vector3 p) {

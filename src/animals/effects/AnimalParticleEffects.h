@@ -15,6 +15,8 @@ public:
 
     void Fire(const engine::Vector3& p) { StartCoroutine(FireCO(p)); }
     engine::Sequence FireCO(engine::Vector3 p);
+    void OnEnable() override;  // fills AnimalEffects::Glow
+    void OnDisable() override;
 };
 
 // A cloud of dirt (no operation of the game fires it).

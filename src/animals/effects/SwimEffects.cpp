@@ -1,6 +1,7 @@
 #include "src/animals/effects/SwimEffects.h"
 
 #include "engine/core/Random.h"
+#include "src/animals/AnimalEffects.h"
 #include "src/food/FoodEffects.h"
 
 namespace florimo {
@@ -16,6 +17,18 @@ Sequence AnimalSwimFoam::FireCO(Vector3 p, float radius, float rotY) {
     PlayPart();
 }
 
+void AnimalSwimFoam::OnEnable() {
+    ParticleEffect::OnEnable();
+    AnimalEffects::SwimFoam = [](const Vector3& p, float radius, float rotY) {
+        if (auto* e = Instance()) e->Fire(p, radius, rotY);
+    };
+}
+
+void AnimalSwimFoam::OnDisable() {
+    ParticleEffect::OnDisable();
+    if (!Instance()) AnimalEffects::SwimFoam = {};
+}
+
 Sequence AnimalSwimRipple::FireCO(Vector3 p, float radius, float rotY) {
     co_await FrameEnds(2);
     Place(p);
@@ -24,6 +37,18 @@ Sequence AnimalSwimRipple::FireCO(Vector3 p, float radius, float rotY) {
         ps->main.startSize = 1.5f * radius;
     }
     EmitPart(1);
+}
+
+void AnimalSwimRipple::OnEnable() {
+    ParticleEffect::OnEnable();
+    AnimalEffects::SwimRipple = [](const Vector3& p, float radius, float rotY) {
+        if (auto* e = Instance()) e->Fire(p, radius, rotY);
+    };
+}
+
+void AnimalSwimRipple::OnDisable() {
+    ParticleEffect::OnDisable();
+    if (!Instance()) AnimalEffects::SwimRipple = {};
 }
 
 Sequence BubblesEffect::FireCO(Vector3 p) {
@@ -66,6 +91,18 @@ Sequence WaterPaddlingEffect::FireCO(Vector3 p) {
     co_await FrameEnds(2);
     Place(p);
     PlayPart();
+}
+
+void WaterPaddlingEffect::OnEnable() {
+    ParticleEffect::OnEnable();
+    AnimalEffects::Paddling = [](const Vector3& p) {
+        if (auto* e = Instance()) e->Fire(p);
+    };
+}
+
+void WaterPaddlingEffect::OnDisable() {
+    ParticleEffect::OnDisable();
+    if (!Instance()) AnimalEffects::Paddling = {};
 }
 
 }  // namespace florimo

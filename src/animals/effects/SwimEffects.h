@@ -3,7 +3,7 @@
 // the wake behind a swimmer, the splash of a diving beaver, and the bubbles of divers and of drying
 // animals. Each waits two frame ends before it places the emitter, so every animal placed this frame
 // and the next is drawn with the splash where it really is; two fires in one frame each burst at their
-// own place.
+// own place. The strokes' effects fill their hooks in AnimalEffects while enabled.
 #include "engine/core/Math.h"
 #include "src/animals/effects/ParticleEffect.h"
 
@@ -14,6 +14,8 @@ class AnimalSwimFoam final : public ParticleEffect<AnimalSwimFoam> {
 public:
     void Fire(const engine::Vector3& p, float radius, float rotY) { StartCoroutine(FireCO(p, radius, rotY)); }
     engine::Sequence FireCO(engine::Vector3 p, float radius, float rotY);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // One flat ring spreading behind a stroke, sized 1.5 x radius, turned to the swimmer's yaw.
@@ -21,6 +23,8 @@ class AnimalSwimRipple final : public ParticleEffect<AnimalSwimRipple> {
 public:
     void Fire(const engine::Vector3& p, float radius, float rotY) { StartCoroutine(FireCO(p, radius, rotY)); }
     engine::Sequence FireCO(engine::Vector3 p, float radius, float rotY);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // One to four bubbles rising (a diving beaver, fish under the surface).
@@ -61,6 +65,8 @@ class WaterPaddlingEffect final : public ParticleEffect<WaterPaddlingEffect> {
 public:
     void Fire(const engine::Vector3& p) { StartCoroutine(FireCO(p)); }
     engine::Sequence FireCO(engine::Vector3 p);
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace florimo

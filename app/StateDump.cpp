@@ -1,0 +1,164 @@
+#include "app/StateDump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "engine/core/Transform.h"
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/AnimalObjectInstance.h"
+#include "src/ecosystem/AnimalPopulation.h"
+#include "src/ecosystem/BioGrid.h"
+#include "src/ecosystem/BioSphere.h"
+#include "src/light_sound/LightController.h"
+#include "src/vegetation/SubFoilageController.h"
+#include "src/vegetation/SubFoilageInstance.h"
+#include "src/vegetation/TreeBrush.h"
+#include "src/vegetation/TreeObjectInstance.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureSegment.h"
+
+namespace florimo::app {
+using nlohmann::json;
+
+namespace {
+
+const char* SpeciesName(AnimalCategory c) {
+    static const char* const names[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
+    const int i = static_cast<int>(c);
+    return i >= 0 && i < AnimalCategoryCount ? names[i] : "Unknown";
+}
+
+const char* TreeName(TreeCategory c) {
+    switch (c) {
+        case TreeCategory::Pine: return "Pine";
+        case TreeCategory::Birch: return "Birch";
+        case TreeCategory::Spruce: return "Spruce";
+        case TreeCategory::Alder: return "Alder";
+        case TreeCategory::Oak: return "Oak";
+        case TreeCategory::None: break;
+    }
+    return "None";
+}
+
+const char* FoodName(FoodCategory c) {
+    static const char* const names[] = {"Mushroom", "Acorn", "BlueBerry", "RedBerry", "Fish"};
+    const int i = static_cast<int>(c);
+    return i >= 0 && i < FoodCategoryCount ? names[i] : "Unknown";
+}
+
+const char* DayTimeName(DayTime t) {
+    switch (t) {
+        case DayTime::Day: return "Day";
+        case DayTime::Dusk: return "Dusk";
+        case DayTime::Dawn: return "Dawn";
+        case DayTime::Night: return "Night";
+    }
+    return "Day";
+}
+
+json Vec(const engine::Vector3& v) { return json::array({v.x, v.y, v.z}); }
+
+int SphereIndex(const BioGrid* grid, const BioSphere* sphere) {
+    if (!grid || !sphere) return -1;
+    const auto& all = grid->Spheres();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == sphere) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+json WorldState() {
+    json state = json::object();
+    const NatureController* nc = NatureController::Instance();
+    if (nc) {
+        state["map"] = {{"size", nc->Size}, {"segments", nc->Segments}, {"waterLevel", nc->WaterLevel},
+                        {"mountainLevel", nc->MountainLevel}};
+        json trees = json::array();
+        for (const NatureSegment* segment : nc->SegmentControllers())
+            for (const TreeObjectInstance* tree : segment->Trees()) {
+                if (!tree || tree->Destroyed()) continue;
+                const TreeCategory kind = tree->OriginTreeBrush ? tree->OriginTreeBrush->BrushId : TreeCategory::None;
+                trees.push_back({{"kind", TreeName(kind)}, {"position", Vec(tree->Positions)}, {"growth", tree->GrowPower()},
+                                 {"cutDown", tree->IsCutDown()}});
+            }
+        state["trees"] = std::move(trees);
+    }
+
+    const BioGrid* grid = BioGrid::Instance();
+    if (AnimalController* animals = AnimalController::Instance()) {
+        json list = json::array();
+        animals->ForeachAnimal([&](AnimalObjectInstance& a) {
+            const EcosystemAnimal* animal = a.animalGameObject.Get();
+            json entry = {{"species", animal ? SpeciesName(animal->AnimalCategory) : "Unknown"},
+                          {"homeArea", SphereIndex(grid, a.BioSphere)}};
+            if (animal) {
+                entry["position"] = Vec(animal->MovementPosition());
+                entry["state"] = animal->StateName();
+            }
+            list.push_back(std::move(entry));
+        });
+        state["animals"] = std::move(list);
+    }
+    if (grid) {
+        json populations = json::array();
+        for (const auto& p : grid->Populations) {
+            if (!p || !p->MasterPopulation) continue;
+            populations.push_back({{"name", p->MasterPopulation->Name},
+                                   {"size", p->Animals.size()},
+                                   {"cap", p->MasterPopulation->MaxPopulation},
+                                   {"credit", p->TreeCount},
+                                   {"creditNeeded", p->treeLimit}});
+        }
+        state["populations"] = std::move(populations);
+    }
+
+    if (const SubFoilageController* sfc = SubFoilageController::Instance()) {
+        std::map<std::string, int> plants;
+        sfc->ForeachInstance([&](const SubFoilageInstance& plant) {
+            ++plants[plant.MasterObject ? plant.MasterObject->Name : std::string("unnamed")];
+        });
+        state["groundCover"] = plants;
+        std::map<std::string, int> food;
+        for (const IFoodItem* item : sfc->FoodGameObjects())
+            if (item) ++food[FoodName(item->Kind())];
+        state["food"] = food;
+    }
+
+    if (const LightController* lc = LightController::Instance()) {
+        state["timeOfDay"] = {{"dayTime", DayTimeName(lc->DayTime())}, {"normalizedDayTime", lc->NormalizedDayTime}};
+    }
+    return state;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot create '" + temp + "'";
+            return false;
+        }
+        out << contents;
+        out.flush();
+        if (!out) {
+            error = "cannot write '" + temp + "'";
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot replace '" + path + "': " + ec.message();
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace florimo::app

@@ -1,0 +1,135 @@
+// The executable's own parts: the autoplayer's script, the world snapshot and its file, and the faults a
+// run survives or refuses before its first frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/Game.h"
+#include "app/Options.h"
+#include "app/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/input/ScriptedInputSource.h"
+
+using namespace florimo::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for one test's files.
+fs::path TempDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("florimo_app_test_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int RunWith(std::vector<std::string> args) {
+    auto parsed = ParseOptions(args);
+    EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+    return RunGame(parsed.options);
+}
+
+}  // namespace
+
+TEST(AutoplayTest, SameSeedSameScriptAndEveryKindOfPlayWithinTenMinutes) {
+    const std::string a = AutoplayScript(7, 600, 1280, 800, false);
+    EXPECT_EQ(a, AutoplayScript(7, 600, 1280, 800, false));
+    EXPECT_NE(a, AutoplayScript(8, 600, 1280, 800, false));
+
+    // It plays through the scripted input without a single line that cannot be read.
+    int errors = 0;
+    const int token = engine::Log::Subscribe([&](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
+    engine::Log::SetEcho(false);
+    EXPECT_NE(engine::ScriptedInputSource::FromString(a), nullptr);
+    engine::Log::Unsubscribe(token);
+    engine::Log::SetEcho(true);
+    EXPECT_EQ(errors, 0);
+
+    // It starts by flying down, and in ten minutes does everything a child would.
+    EXPECT_NE(a.find("key return"), std::string::npos);
+    for (const char* action : {"key 1", "key 2", "key p", "key b", "key s", "key a", "key o", "key x", "key z",
+                               "key escape", "keydown left", "keydown right", "drag 1", "tap 1", "down 1"})
+        EXPECT_NE(a.find(action), std::string::npos) << action;
+
+    // Long enough: the times add up to at least what was asked for.
+    double total = 0;
+    std::istringstream lines(a);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '+') total += std::stod(line.substr(1));
+    EXPECT_GE(total, 600);
+    EXPECT_LT(total, 660);
+}
+
+TEST(StateFileTest, WritesWholeFilesOrNothing) {
+    const fs::path dir = TempDir("files");
+    std::string error;
+    const fs::path file = dir / "state.json";
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "first", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "second", error)) << error;
+    EXPECT_EQ(Read(file), "second");
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    // Into a folder that is not there: refused, and nothing left behind.
+    EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "x.json").string(), "x", error));
+    EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+// A snapshot path that cannot be written is refused with the other files before the run; one that
+// can holds the world.
+TEST(RunFaultsTest, BadSnapshotPathsAreRefusedUpFrontAndTheSnapshotHoldsTheWorld) {
+    const fs::path dir = TempDir("run");
+    for (const fs::path& bad : {dir, dir / "no" / "s.json"}) {
+        Options o;
+        o.dumpState = bad.string();
+        const auto errors = CheckFiles(o);
+        ASSERT_EQ(errors.size(), 1u) << bad;
+        EXPECT_EQ(errors[0].rfind("--dump-state: ", 0), 0u) << errors[0];
+    }
+    engine::Log::SetEcho(false);
+
+    const fs::path state = dir / "state.json";
+    EXPECT_EQ(RunWith({"--headless", "--seed", "4", "--frames", "30", "--dump-state", state.string()}), 0);
+    engine::Log::SetEcho(true);
+    const auto j = nlohmann::json::parse(Read(state));
+    EXPECT_FLOAT_EQ(j["map"]["size"].get<float>(), 100);
+    EXPECT_TRUE(j["trees"].is_array());
+    EXPECT_GT(j["trees"].size(), 0u);
+    const std::set<std::string> kinds{"Pine", "Birch", "Spruce", "Alder", "Oak"};
+    for (const auto& t : j["trees"]) {
+        EXPECT_TRUE(kinds.count(t["kind"].get<std::string>())) << t.dump();
+        EXPECT_GE(t["position"][0].get<float>(), 0);
+        EXPECT_LE(t["position"][0].get<float>(), 100);
+    }
+    EXPECT_TRUE(j["animals"].is_array());
+    EXPECT_TRUE(j.contains("timeOfDay"));
+    fs::remove_all(dir);
+}
+
+// A content folder with a file missing and one corrupt: logged, defaults used, the game runs.
+TEST(RunFaultsTest, MissingAndCorruptContentFilesAreLoggedAndTheGameRuns) {
+    const fs::path dir = TempDir("content");
+    fs::copy(FLORIMO_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::remove(dir / "light" / "light.json");
+    std::ofstream(dir / "world" / "world.json") << "{ \"NatureController\": { \"Size\": ";
+    int errors = 0;
+    const int token = engine::Log::Subscribe([&](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
+    engine::Log::SetEcho(false);
+    EXPECT_EQ(RunWith({"--headless", "--seed", "3", "--frames", "20", "--content", dir.string()}), 0);
+    engine::Log::Unsubscribe(token);
+    engine::Log::SetEcho(true);
+    EXPECT_GE(errors, 2);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,116 @@
+// The command line: options refused before a run starts, files checked before the first frame, and
+// a wrong scene refused before any window opens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "engine/core/Log.h"
+
+using namespace florimo::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Mentions(const std::vector<std::string>& errors, const std::string& part) {
+    for (const auto& e : errors)
+        if (e.find(part) != std::string::npos) return true;
+    return false;
+}
+
+class OptionFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / "florimo_options_test";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scripts");
+        std::ofstream(dir / "demo.txt") << "0.5 key 1\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    [[nodiscard]] std::string At(const char* name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST(OptionsTest, ScreenshotsArePngFilesOfADrawnFrame) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // a part of the one error, or null for none
+    };
+    const Case cases[] = {
+        {{"--screenshot", "shot.png", "--frames", "10"}, nullptr},
+        {{"--screenshot", "SHOT.PNG"}, nullptr},
+        {{"--screenshot", "shot.jpg", "--frames", "10"}, "does not end in .png"},
+        {{"--screenshot", "shot"}, "does not end in .png"},
+        {{"--screenshot", "shot.png", "--frames", "0"}, "--frames 0 draws none"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseOptions(c.args);
+        if (!c.error) {
+            EXPECT_TRUE(r.errors.empty()) << c.args[1] << ": " << r.errors.front();
+        } else {
+            ASSERT_EQ(r.errors.size(), 1u) << c.args[1];
+            EXPECT_TRUE(Mentions(r.errors, c.error)) << r.errors.front();
+        }
+    }
+}
+
+TEST_F(OptionFiles, FilesTheRunReadsAndWritesAreCheckedBeforeItStarts) {
+    struct Case {
+        Options options;
+        const char* error;
+    };
+    Options script, folderScript, missingScript, shot, shotInFolder, shotNowhere, mixNowhere;
+    script.script = At("demo.txt");
+    folderScript.script = At("scripts");
+    missingScript.script = At("none.txt");
+    shot.screenshot = At("shot.png");
+    shotInFolder.screenshot = At("scripts");
+    shotNowhere.screenshot = At("no/such/folder/shot.png");
+    mixNowhere.audioOut = At("no/such/folder/mix.wav");
+    const Case cases[] = {
+        {script, nullptr},
+        {folderScript, "is a folder, not a script file"},
+        {missingScript, "there is no file"},
+        {shot, nullptr},
+        {shotInFolder, "is a folder"},
+        {shotNowhere, "there is no folder"},
+        {mixNowhere, "--audio-out: there is no folder"},
+    };
+    for (const Case& c : cases) {
+        const auto errors = CheckFiles(c.options);
+        if (!c.error) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.error;
+            EXPECT_TRUE(Mentions(errors, c.error)) << errors.front();
+        }
+    }
+    EXPECT_FALSE(fs::exists(At("shot.png"))) << "checking leaves no file behind";
+}
+
+TEST(GameTest, AnUnknownSceneIsRefusedBeforeAnyWindowOpens) {
+    std::vector<std::string> messages;
+    engine::Log::SetEcho(false);
+    const int sub = engine::Log::Subscribe([&](const engine::LogEntry& e) { messages.push_back(e.text); });
+    Options o;
+    o.scene = "Bogus";
+    o.frames = 1;
+    EXPECT_EQ(RunGame(o), 2);
+    engine::Log::Unsubscribe(sub);
+    engine::Log::SetEcho(true);
+    for (const auto& m : messages) EXPECT_NE(m.rfind("window:", 0), 0u) << m;
+}
+
+TEST(LogEchoTest, AMessageWithANulByteIsWrittenWhole) {
+    engine::Log::SetEcho(true);
+    ::testing::internal::CaptureStderr();
+    engine::Log::Message(std::string("before\0after", 12));
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find(std::string("before\0after", 12)), std::string::npos);
+}
