@@ -176,12 +176,13 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::Compact() {
     if (passDepth > 0) return;
-    if (componentHoles > 0) {
+    // Only once holes are a quarter of a list, so a frame with a few deaths does not walk it all.
+    if (componentHoles > 0 && componentHoles * 4 >= components.size()) {
         std::erase(components, nullptr);
         for (size_t i = 0; i < components.size(); ++i) components[i]->sceneIndex = i;
         componentHoles = 0;
     }
-    if (objectHoles > 0) {
+    if (objectHoles > 0 && objectHoles * 4 >= objects.size()) {
         std::erase(objects, nullptr);
         for (size_t i = 0; i < objects.size(); ++i) objects[i]->sceneIndex = i;
         objectHoles = 0;

@@ -419,8 +419,11 @@ void Op(Bytes& b) {
             std::vector<NlHandle> out(static_cast<size_t>(max));
             _GetCollisionRegister(out.data(), max);
         } else {
+            // A null array, or a count of zero or less; a huge count only ever with the null array,
+            // since the library trusts the caller's array to hold maxCount entries.
             NlHandle one[1];
-            _GetCollisionRegister(b.U8() < 128 ? nullptr : one, max);
+            const bool null = b.U8() < 128;
+            _GetCollisionRegister(null ? nullptr : one, null ? max : std::min<int32_t>(max, 1));
         }
         break;
     }
