@@ -5,7 +5,6 @@ ARGS ?=
 FUZZ_SECONDS ?= 300
 SOAK_MINUTES ?= 60
 SOAK_SEEDS ?= 1 2 3
-SOAK_BUILD ?= build-soak
 
 .PHONY: setup configure build run test sanitize bench fuzz soak clean
 
@@ -34,21 +33,18 @@ bench: build
 fuzz: setup
 	@bash scripts/fuzz $(FUZZ_SECONDS)
 
-# The headless game under autoplay for SOAK_MINUTES simulated minutes per seed, built with the address
-# and undefined-behaviour sanitizers, checking the world every simulated minute.
+# The headless game under autoplay for SOAK_MINUTES simulated minutes per seed, in the sanitized build
+# tree of `make sanitize` (address, leak and undefined-behaviour checks), checking the world every
+# simulated minute.
 soak: setup
-	@cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORIMO_BUILD_TESTS=OFF -DFLORIMO_BUILD_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
-	  -DCMAKE_C_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-	@cmake --build $(SOAK_BUILD) -j$(JOBS) --target florimo
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORIMO_SANITIZE=ON -DFLORIMO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build-sanitize -j$(JOBS) --target florimo
 	@for seed in $(SOAK_SEEDS); do \
 	  echo "== soak: seed $$seed, $(SOAK_MINUTES) simulated minutes"; \
-	  SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    /usr/bin/time -v $(SOAK_BUILD)/app/florimo --headless --autoplay $$seed --seed $$seed --soak $(SOAK_MINUTES) \
-	    2> $(SOAK_BUILD)/soak-$$seed.log || { tail -40 $(SOAK_BUILD)/soak-$$seed.log; exit 1; }; \
-	  grep -E "^soak: [0-9]+ simulated|Maximum resident|Elapsed" $(SOAK_BUILD)/soak-$$seed.log; \
+	  SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    /usr/bin/time -v build-sanitize/app/florimo --headless --autoplay $$seed --seed $$seed --soak $(SOAK_MINUTES) \
+	    2> build-sanitize/soak-$$seed.log || { tail -40 build-sanitize/soak-$$seed.log; exit 1; }; \
+	  grep -E "^soak: [0-9]+ simulated|Maximum resident|Elapsed" build-sanitize/soak-$$seed.log; \
 	done
 
 clean:

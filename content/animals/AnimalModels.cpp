@@ -242,7 +242,8 @@ std::shared_ptr<SpeciesModels> MakeModels(AnimalCategory c) {
     s.Incandescent = look.incandescent;
     s.PolarIncandescent = look.incandescent * 0.5f;  // white fur glows enough on its own
     s.VariantIncandescent = look.incandescent * 1.5f;
-    s.OverViewScale = look.overViewScale;
+    // The overview camera stands some 140 units off: half as big again lets a child tell them apart there.
+    s.OverViewScale = look.overViewScale * 1.5f;
     s.ZoomViewScale = 1;
     s.material = std::make_shared<engine::Material>(AnimalShader(), s.name);
     s.material->SetTexture("_MainTex", s.Texture);
