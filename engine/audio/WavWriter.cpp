@@ -1,7 +1,11 @@
 #include "engine/audio/WavWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -11,8 +15,14 @@ void Put(std::ofstream& f, uint32_t v, int bytes) {
 }
 }  // namespace
 
+// The samples go to a file of this process's own beside the target, renamed over it when complete:
+// a run stopped midway, or another process reading the target meanwhile, never sees half a file.
 WavWriter::WavWriter(const std::string& path, int channels, int rate)
-    : file(path, std::ios::binary | std::ios::trunc), channelCount(channels == 2 ? 2 : 1), sampleRate(rate) {
+    : target(path),
+      temp(path + ".part" + std::to_string(::getpid())),
+      file(temp, std::ios::binary | std::ios::trunc),
+      channelCount(channels == 2 ? 2 : 1),
+      sampleRate(rate) {
     ok = static_cast<bool>(file);
     if (ok) Header(0);
 }
@@ -58,6 +68,12 @@ bool WavWriter::Close() {
     Header(static_cast<uint32_t>(frames * channelCount * 2));
     file.close();
     ok = !file.fail();
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, target, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temp, ec);
+        ok = false;
+    }
     return ok;
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 
 class WavWriter {
 public:
-    // Opens (truncates) the file; Ok() tells whether that worked.
+    // Opens a temporary file beside `path` (Close renames it over `path`); Ok() tells whether that worked.
     WavWriter(const std::string& path, int channels, int rate);
     // Closes, completing the header.
     ~WavWriter();
@@ -31,6 +31,7 @@ public:
 private:
     void Header(uint32_t dataBytes);
 
+    std::string target, temp;
     std::ofstream file;
     int channelCount;
     int sampleRate;

@@ -47,6 +47,20 @@ void main() {
 }
 )";
 
+// Alpha-blended particles (dust, splashes, chips) take the scene's light as a tint ("_LightTint",
+// white unless the scene publishes one), so they dim at night like everything they stand among.
+const char* const kFragmentAlpha = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _LightTint;
+in vec3 v_WorldPos;
+in vec2 v_Uv;
+in vec4 v_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_Uv) * v_Color;
+    fragColor = vec4(ApplyFog(c.rgb * _LightTint.rgb, v_WorldPos), c.a);
+}
+)";
+
 // Additive light fades with the fog instead of taking its colour.
 const char* const kFragmentAdditive = R"(
 uniform sampler2D _MainTex;
@@ -66,9 +80,10 @@ std::shared_ptr<Shader> Make(const char* name, const char* vertex, ParticleBlend
     st.depthWrite = false;
     st.cull = CullMode::Off;
     auto s = std::make_shared<Shader>(
-        name, vertex, blend == ParticleBlendMode::Additive ? kFragmentAdditive : Shaders::UnlitFragmentSource(), st,
+        name, vertex, blend == ParticleBlendMode::Additive ? kFragmentAdditive : kFragmentAlpha, st,
         RenderQueue::Transparent);
     s->Defaults().SetColor(PropertyToID("_Color"), Colors::White);
+    s->Defaults().SetColor(PropertyToID("_LightTint"), Colors::White);
     Resources::Register<Shader>(std::string("Shaders/") + name, s);
     return s;
 }

@@ -13,6 +13,7 @@ using namespace engine;
 
 namespace {
 constexpr float kAnnounceAt = 0.4f;  // share of a set after which the next time of day is announced
+constexpr float kKeyShareOfTint = 0.6f;  // a particle lit from all sides sees about this much of the key
 
 Color LerpColor(const Color& a, const Color& b, float p) { return a + (b - a) * p; }
 float LerpFloat(float a, float b, float p) { return a + (b - a) * p; }
@@ -37,6 +38,7 @@ void LightController::Start() {
     _KeyDirection = PropertyToID("_KeyDirection");
     _FillColor = PropertyToID("_FillColor");
     _FillDirection = PropertyToID("_FillDirection");
+    _LightTint = PropertyToID("_LightTint");
     texC = TextureController::Instance();
     if (KeyLight) RenderSettings::sun = KeyLight;
     if (LightCycle.empty()) {
@@ -156,6 +158,9 @@ void LightController::BlendLightSets(const LightSet& a, const LightSet& b, float
     }
 
     RenderSettings::ambientLight = Color(Vector3(ambient) + Vector3(f) * j * FillAsAmbient, 1);
+    // What unlit particles are tinted by: the ambient and fill terms and part of the key, at most white.
+    const Vector3 tint = Vector3(RenderSettings::ambientLight) + Vector3(k) * i * kKeyShareOfTint;
+    globals.SetColor(_LightTint, Color(glm::min(tint, Vector3(1)), 1));
     BloomThreshhold = LerpFloat(a.BloomThreshhold, b.BloomThreshhold, p);
     BloomIntensity = LerpFloat(a.BloomIntensity, b.BloomIntensity, p);
 }

@@ -2,9 +2,10 @@
 // The endless cycle of light moods: plays LightCycle's sets one after another, blending every value
 // from the current set to the next over the current set's duration, and publishes the blend as the six
 // global shader values ("_AmbientColor", "_AmbientPosition", "_KeyColor", "_KeyDirection", "_FillColor",
-// "_FillDirection"), as the key and fill light components and as the engine's ambient light. It starts
-// at a random point of the cycle and announces each coming time of day when 40 % of the current set has
-// passed, so that the ambience can fade ahead of the light.
+// "_FillDirection"), as the key and fill light components and as the engine's ambient light, and
+// tints unlit particles through "_LightTint". It starts at a random point of the cycle and announces
+// each coming time of day when 40 % of the current set has passed, so that the ambience can fade ahead
+// of the light.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,7 @@ private:
     [[nodiscard]] float SumOfDurationsBefore(int index) const;
 
     int _AmbientColor = 0, _AmbientPosition = 0, _KeyColor = 0, _KeyDirection = 0, _FillColor = 0, _FillDirection = 0;
+    int _LightTint = 0;
     int currentLightSet = 0;
     int nextLightSet = 0;
     float currentTime = 0;

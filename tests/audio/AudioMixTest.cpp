@@ -3,7 +3,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/audio/null/NullAudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -431,3 +436,24 @@ TEST(Clips, BadShapesAreClampedAndDataStaysInside) {
 }
 
 }  // namespace
+
+// A WAV being written is invisible at its path until it is complete: a stopped run leaves no half
+// file there, and another process reading the path meanwhile never sees one.
+TEST(WavFiles, AppearWholeAtTheirPathOnlyWhenClosed) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("florimo_wav_" + std::to_string(::getpid()) + ".wav");
+    fs::remove(path);
+    {
+        std::ofstream(path) << "old";
+        engine::WavWriter w(path.string(), 1, 48000);
+        ASSERT_TRUE(w.Ok());
+        const std::vector<float> samples(480, 0.25f);
+        ASSERT_TRUE(w.Write(samples));
+        EXPECT_EQ(fs::file_size(path), 3u) << "the old file stays until the new one is whole";
+        ASSERT_TRUE(w.Close());
+    }
+    EXPECT_EQ(fs::file_size(path), 44u + 480u * 2u);
+    for (const auto& e : fs::directory_iterator(path.parent_path()))
+        EXPECT_EQ(e.path().string().find(path.string() + ".part"), std::string::npos) << e.path();
+    fs::remove(path);
+}

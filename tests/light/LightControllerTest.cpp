@@ -139,6 +139,25 @@ TEST_F(LightFixture, BlendMultipliesBlendedColoursByBlendedIntensities) {
     ExpectNear(global("_AmbientPosition"), {4, 8, -4, 1}, "_AmbientPosition", 1.5f);
 }
 
+// Unlit particles see the ambient term and 0.6 of the key, never more than white.
+TEST_F(LightFixture, ParticleTintFollowsTheLightUpToWhite) {
+    Make(FourMoods(), DayTime::Day);
+    LightSet night = Set(DayTime::Night, 10);
+    night.AmbientColor = {0.1f, 0.2f, 0.3f, 1};
+    night.AmbientIntencity = 1;
+    night.KeyColor = {0.5f, 0.5f, 1, 1};
+    night.KeyIntencity = 0.5f;
+    night.FillIntencity = 0;
+    lc->ApplyLightSet(night);
+    ExpectNear(Shader::GetGlobalVector("_LightTint"), {0.25f, 0.35f, 0.6f, 1}, "_LightTint", 0);
+    LightSet noon = night;
+    noon.AmbientColor = {0.6f, 0.6f, 0.6f, 1};
+    noon.KeyColor = {1, 1, 1, 1};
+    noon.KeyIntencity = 1.2f;
+    lc->ApplyLightSet(noon);
+    ExpectNear(Shader::GetGlobalVector("_LightTint"), {1, 1, 1, 1}, "_LightTint", 0);
+}
+
 TEST_F(LightFixture, EveryFrameBlendsTheCurrentSetIntoTheNextByProgress) {
     std::vector<LightSet> cycle = FourMoods();
     cycle[1].KeyIntencity = 1.0f;  // dusk
