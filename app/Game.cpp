@@ -9,6 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/Soak.h"
 #include "app/StateDump.h"
+#include "engine/core/Files.h"
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
@@ -260,7 +261,7 @@ int RunGame(const Options& options) {
     if (recorder && !recorder->Finish(*audio)) return 1;
     if (!options.dumpState.empty()) {
         std::string error;
-        if (!WriteFileAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
+        if (!Files::WriteAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
             std::fprintf(stderr, "florimo: cannot write the state: %s\n", error.c_str());
             return 1;
         }

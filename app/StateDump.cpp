@@ -1,11 +1,7 @@
 #include "app/StateDump.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <system_error>
 
 #include "engine/core/Transform.h"
 #include "src/ecosystem/AnimalController.h"
@@ -133,32 +129,6 @@ json WorldState() {
         state["timeOfDay"] = {{"dayTime", DayTimeName(lc->DayTime())}, {"normalizedDayTime", lc->NormalizedDayTime}};
     }
     return state;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error) {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create '" + temp + "'";
-            return false;
-        }
-        out << contents;
-        out.flush();
-        if (!out) {
-            error = "cannot write '" + temp + "'";
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot replace '" + path + "': " + ec.message();
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace florimo::app

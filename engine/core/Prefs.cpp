@@ -1,5 +1,7 @@
 #include "engine/core/Prefs.h"
 
+#include "engine/core/Files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,21 +38,8 @@ void Save() {
     std::string p = Prefs::Path();
     std::error_code ec;
     fs::create_directories(fs::path(p).parent_path(), ec);
-    std::string tmp = p + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) {
-            Log::Warning("Prefs: cannot write '" + tmp + "'");
-            return;
-        }
-        out << data.dump(2);
-        if (!out.good()) {
-            Log::Warning("Prefs: writing '" + tmp + "' failed");
-            return;
-        }
-    }
-    fs::rename(tmp, p, ec);
-    if (ec) Log::Warning("Prefs: cannot replace '" + p + "': " + ec.message());
+    std::string error;
+    if (!Files::WriteAtomically(p, data.dump(2), error)) Log::Warning("Prefs: " + error);
 }
 }  // namespace
 

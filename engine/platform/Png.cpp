@@ -1,5 +1,7 @@
 #include "engine/platform/Png.h"
 
+#include "engine/core/Files.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -88,25 +90,9 @@ bool WriteFile(const std::string& path, int width, int height, std::span<const u
         SetError(error, "nothing to encode for '" + path + "'");
         return false;
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            SetError(error, "cannot write '" + path + "'");
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            SetError(error, "cannot write '" + path + "'");
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        SetError(error, "cannot write '" + path + "': " + ec.message());
-        std::remove(temp.c_str());
+    std::string why;
+    if (!Files::WriteAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why)) {
+        SetError(error, why);
         return false;
     }
     return true;

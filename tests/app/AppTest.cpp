@@ -15,6 +15,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInputSource.h"
 
@@ -77,12 +78,12 @@ TEST(StateFileTest, WritesWholeFilesOrNothing) {
     const fs::path dir = TempDir("files");
     std::string error;
     const fs::path file = dir / "state.json";
-    ASSERT_TRUE(WriteFileAtomically(file.string(), "first", error)) << error;
-    ASSERT_TRUE(WriteFileAtomically(file.string(), "second", error)) << error;
+    ASSERT_TRUE(engine::Files::WriteAtomically(file.string(), "first", error)) << error;
+    ASSERT_TRUE(engine::Files::WriteAtomically(file.string(), "second", error)) << error;
     EXPECT_EQ(Read(file), "second");
     EXPECT_FALSE(fs::exists(file.string() + ".part"));
     // Into a folder that is not there: refused, and nothing left behind.
-    EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "x.json").string(), "x", error));
+    EXPECT_FALSE(engine::Files::WriteAtomically((dir / "missing" / "x.json").string(), "x", error));
     EXPECT_FALSE(error.empty());
     fs::remove_all(dir);
 }
