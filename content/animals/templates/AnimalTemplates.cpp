@@ -22,6 +22,7 @@
 #include "src/animals/AnimalTrail.h"
 #include "src/animals/AnimationSoundFx.h"
 #include "src/animals/Bones.h"
+#include "src/animals/FlyerBehaviour.h"
 #include "src/animals/Movement.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/foundation/Components.h"
@@ -134,6 +135,22 @@ void ApplyAnimal(AnimalGameObject& a, const json& v, const std::string& where) {
 
 // --- Assembly ---
 
+std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, const std::string& name);
+
+// The bird's behaviour: its clips from the model and its flight values.
+AnimalBehaviour& AddFlyer(GameObject& root, const AnimalSpecies& s, const json& v, const std::string& where) {
+    auto& flyer = root.AddComponent<FlyerBehaviour>();
+    for (const std::string& peck : s.clips.Peck)
+        if (auto clip = ClipOf(s, peck)) flyer.PeckAnimations.push_back(std::move(clip));
+    flyer.GlideAnimation = ClipOf(s, s.clips.Glide);
+    flyer.FlyOffAnimation = ClipOf(s, s.clips.FlyOff);
+    Range(v, "FlyingHeightInterval", flyer.FlyingHeightInterval, where);
+    Range(v, "PeckInterval", flyer.PeckInterval, where);
+    Range(v, "GlideInterval", flyer.GlideInterval, where);
+    Number(v, "FlyToTreeProbability", flyer.FlyToTreeProbability, where);
+    return flyer;
+}
+
 std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, const std::string& name) {
     if (name.empty()) return nullptr;
     for (const auto& c : s.animationClips)
@@ -220,7 +237,9 @@ GameObject& BuildAnimal(engine::Scene& scene, AnimalCategory category, const jso
     animal.TeenageTail = TeenageScales[4], animal.TeenageNeck = TeenageScales[5];
     ApplyAnimal(animal, values.value("Animal", json::object()), where);
 
-    auto& behaviour = root.AddComponent<AnimalBehaviour>();
+    AnimalBehaviour& behaviour = category == AnimalCategory::Bird
+                                     ? AddFlyer(root, s, values.value("Flyer", json::object()), where)
+                                     : root.AddComponent<AnimalBehaviour>();
     auto& movement = root.AddComponent<Movement>();
     auto& fade = root.AddComponent<AnimalFade>();
     fade.animalGameObject = &animal;
