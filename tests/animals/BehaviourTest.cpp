@@ -22,6 +22,7 @@ class BehaviourTest : public AnimalWorld {
 protected:
     void SetUp() override {
         AnimalWorld::SetUp();
+        baseBehaviour = true;
         Build();
     }
     AnimalBehaviour& Brain(AnimalGameObject* a) {
