@@ -16,6 +16,7 @@ class BehaviourTest : public AnimalWorld {
 protected:
     void SetUp() override {
         AnimalWorld::SetUp();
+        baseBehaviour = true;
         Build();
     }
     AnimalBehaviour& Brain(AnimalGameObject* a) {
