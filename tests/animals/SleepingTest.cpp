@@ -321,58 +321,69 @@ TEST_F(SleepingTest, SleepersSleepOnThroughMidnight) {
     EXPECT_TRUE(Brain(a).IsSleepingTime()) << "31 of 60 s of night have passed";
 }
 
-// A night of a hare and a deer by a tree: the hare walks to the tree, sleeps and wakes at dawn and
-// wanders on; the deer was emigrating at bedtime, sleeps and then resumes its emigration.
+// A night of a hare and a deer, who go to bed by themselves: both walk to the tree and sleep. In the
+// middle of the night the deer's home moves: it wakes, runs to its new home and sleeps again by the
+// tree there. At dawn both wake and go on with their day.
 TEST_F(SleepingTest, AWholeNight) {
     BuildNight();
     lights->HoldAt.reset();  // the night runs on: 45 s more of it, then the dawn
     TreeObjectInstance* tree = Plant({56, 50});
-    BioSphere hareHome({50, 50}, 12, 2, true), deerHome({80, 40}, 6, 2, true);
-    AnimalGameObject* hare = SpawnStarted(AnimalCategory::Hare, {50, 50}, &hareHome);
-    AnimalGameObject* deer = SpawnStarted(AnimalCategory::Deer, {40, 54});
-    deer->AnimalInstance->BioSphere = &deerHome;
-    Brain(deer).EmigrateTo({80, 40}, 3);
+    TreeObjectInstance* far = Plant({82, 43});
+    BioSphere oldHome({50, 50}, 12, 2, true), newHome({80, 40}, 6, 2, true);
+    AnimalGameObject* hare = SpawnStarted(AnimalCategory::Hare, {50, 50}, &oldHome);
+    AnimalGameObject* deer = SpawnStarted(AnimalCategory::Deer, {44, 54}, &oldHome);
     for (AnimalGameObject* a : {hare, deer}) Brain(a).sleepOffset = 0.05f;
 
-    struct Log {
-        bool slept = false, sleptAtMidnight = false, woke = false;
-        float distanceToTree = 1e9f;
-        Vector3 wokeAt{0};
-    } logs[2];
-    AnimalGameObject* both[] = {hare, deer};
-    float t = 0;
-    bool dawn = false;
-    for (; t < 100; t += Step) {
+    struct Record {
+        float sleptAt = -1, sleptAgainAt = -1, wokeAt = -1;
+        float distanceToTree = 1e9f, distanceToFarTree = 1e9f;
+        bool sleptAtMidnight = false;
+    } hareLog, deerLog;
+    constexpr float Move = 15;  // when the deer's home moves
+    bool moved = false;
+    for (float t = 0; t < 80; t += Step) {
         Frame();
-        dawn = dawn || lights->DayTime() == DayTime::Dawn;
-        for (int i = 0; i < 2; ++i) {
-            AnimalBehaviour& b = Brain(both[i]);
-            Log& log = logs[i];
-            // Bedtime (until the animals decide it themselves).
-            if (!log.slept && b.IsSleepingTime() && b.state() != AnimationState::SLEEP) b.SwitchState(AnimationState::SLEEP);
-            if (b.IsSleeping() && Sleeper(both[i]).state == SleepingState::SLEEPING && !log.slept) {
-                log.slept = true;
-                log.distanceToTree = Horizontal(both[i]->Movement->position, tree->Positions);
+        const bool dawn = lights->DayTime() != DayTime::Night;
+        for (auto [a, log] : {std::pair{hare, &hareLog}, std::pair{deer, &deerLog}}) {
+            AnimalBehaviour& b = Brain(a);
+            const bool asleep = b.IsSleeping() && Sleeper(a).state == SleepingState::SLEEPING;
+            if (asleep && log->sleptAt < 0) {
+                log->sleptAt = t;
+                log->distanceToTree = Horizontal(a->Movement->position, tree->Positions);
             }
-            if (log.slept && t > 20 && t < 25 && b.IsSleeping()) log.sleptAtMidnight = true;
-            if (log.slept && !log.woke && !b.IsSleeping()) {
-                log.woke = true;
-                log.wokeAt = both[i]->Movement->position;
-                EXPECT_TRUE(dawn) << "woke at " << t << " s, before the dawn";
+            if (asleep && moved && log->sleptAgainAt < 0 && a == deer) {
+                log->sleptAgainAt = t;
+                log->distanceToFarTree = Horizontal(a->Movement->position, far->Positions);
             }
+            if (asleep && t > 16 && t < 25 && a == hare) log->sleptAtMidnight = true;
+            if (dawn && log->wokeAt < 0 && !b.IsSleeping()) log->wokeAt = t;
+            if (!dawn && log->sleptAt >= 0 && !b.IsSleeping() && b.state() != AnimationState::SLEEP && !(moved && a == deer))
+                ADD_FAILURE() << (a == hare ? "the hare" : "the deer") << " got up at " << t << " s, in the night";
+        }
+        if (!moved && t >= Move) {
+            ASSERT_GE(deerLog.sleptAt, 0) << "the deer sleeps when its home moves";
+            deer->AnimalInstance->BioSphere = &newHome;
+            Brain(deer).EmigrateTo(newHome.Position, 0.5f * newHome.Radius);
+            EXPECT_EQ(Brain(deer).activeAnimationName, "WakeUp");
+            moved = true;
         }
     }
-    // Beside the tree: the spot lies on its collision circle, and a sleeper that cannot get closer
-    // (the other one lies there) lies down where it is.
-    EXPECT_TRUE(logs[0].slept && logs[1].slept);
-    EXPECT_LT(logs[0].distanceToTree, 2) << "the hare, from 6 units away";
-    EXPECT_LT(logs[1].distanceToTree, 2) << "the deer, from 16 units away";
-    EXPECT_TRUE(logs[0].sleptAtMidnight && logs[1].sleptAtMidnight);
-    EXPECT_TRUE(logs[0].woke && logs[1].woke);
+    // Its spot is its radius plus the tree's from the tree; it lies down within five radii of the spot.
+    auto beside = [](AnimalGameObject* a, const TreeObjectInstance* t) {
+        return 6 * Brain(a).animalRadius + t->CollisionRadius + 0.05f;
+    };
+    EXPECT_GE(hareLog.sleptAt, 0);
+    EXPECT_LT(hareLog.distanceToTree, beside(hare, tree)) << "the hare slept by the tree, from 6 units away";
+    EXPECT_LT(deerLog.distanceToTree, beside(deer, tree)) << "the deer too, from 12 units away";
+    EXPECT_TRUE(hareLog.sleptAtMidnight) << "the hare sleeps through midnight";
+    EXPECT_GT(deerLog.sleptAgainAt, Move) << "the deer sleeps again after moving";
+    EXPECT_LT(deerLog.distanceToFarTree, beside(deer, far)) << "by the tree at its new home";
+    for (const Record* log : {&hareLog, &deerLog}) {
+        EXPECT_GT(log->wokeAt, 45) << "both sleep until the dawn";
+        EXPECT_LT(log->wokeAt, 45 + 3 * 0.5f + 0.1f) << "and wake within three check periods of it";
+    }
     EXPECT_NE(Brain(hare).state(), AnimationState::SLEEP) << "the hare goes on with its day";
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
-    EXPECT_LT(Horizontal(deer->Movement->position, Vector3(80, 0, 40)), Horizontal(logs[1].wokeAt, Vector3(80, 0, 40)) - 5)
-        << "the deer headed on to its new home";
 }
 
 }  // namespace
