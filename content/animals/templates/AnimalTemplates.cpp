@@ -22,6 +22,7 @@
 #include "src/animals/AnimalTrail.h"
 #include "src/animals/AnimationSoundFx.h"
 #include "src/animals/Bones.h"
+#include "src/animals/FlyerBehaviour.h"
 #include "src/animals/Movement.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
@@ -135,6 +136,7 @@ void ApplyAnimal(AnimalGameObject& a, const json& v, const std::string& where) {
 
 // --- Assembly ---
 
+
 std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, const std::string& name) {
     if (name.empty()) return nullptr;
     for (const auto& c : s.animationClips)
@@ -143,8 +145,7 @@ std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, cons
 }
 
 // The behaviour class a species runs, by its "BehaviourClass" name: "Base" is the framework's generic
-// behaviour. Wolves and beavers run the ground animals' behaviour and birds the generic one until their
-// own classes exist.
+// behaviour. Wolves and beavers run the ground animals' behaviour until their own classes exist.
 AnimalBehaviour& AddBehaviour(GameObject& root, const json& v, const std::string& where) {
     std::string kind = "Terrestrial";
     if (const auto it = v.find("BehaviourClass"); it != v.end()) {
@@ -154,7 +155,8 @@ AnimalBehaviour& AddBehaviour(GameObject& root, const json& v, const std::string
             Log::Error(where + ": BehaviourClass is not a name; using Terrestrial");
     }
     if (kind == "Terrestrial" || kind == "Wolf" || kind == "Beaver") return root.AddComponent<TerrestrialBehaviour>();
-    if (kind == "Flyer" || kind == "Base") return root.AddComponent<AnimalBehaviour>();
+    if (kind == "Flyer") return root.AddComponent<FlyerBehaviour>();
+    if (kind == "Base") return root.AddComponent<AnimalBehaviour>();
     Log::Error(where + ": BehaviourClass '" + kind + "' is not known; using Terrestrial");
     return root.AddComponent<TerrestrialBehaviour>();
 }
@@ -180,6 +182,18 @@ void ApplyTerrestrial(TerrestrialBehaviour& t, const AnimalSpecies& s, const jso
     Range(v, "EatPeriodRange", t.EatPeriodRange, where);
     Range(v, "MovementDurationRange", t.MovementDurationRange, where);
     Range(v, "MovementPeriodRange", t.MovementPeriodRange, where);
+}
+
+// The bird's clips from its model and its flight values.
+void ApplyFlyer(FlyerBehaviour& f, const AnimalSpecies& s, const json& v, const std::string& where) {
+    for (const std::string& peck : s.clips.Peck)
+        if (auto clip = ClipOf(s, peck)) f.PeckAnimations.push_back(std::move(clip));
+    f.GlideAnimation = ClipOf(s, s.clips.Glide);
+    f.FlyOffAnimation = ClipOf(s, s.clips.FlyOff);
+    Range(v, "FlyingHeightInterval", f.FlyingHeightInterval, where);
+    Range(v, "PeckInterval", f.PeckInterval, where);
+    Range(v, "GlideInterval", f.GlideInterval, where);
+    Number(v, "FlyToTreeProbability", f.FlyToTreeProbability, where);
 }
 
 engine::Transform* Bone(GameObject& model, const std::string& path) {
@@ -272,6 +286,7 @@ GameObject& BuildAnimal(engine::Scene& scene, AnimalCategory category, const jso
     ApplyBehaviour(behaviour, behaviourValues, where);
     if (auto* terrestrial = dynamic_cast<TerrestrialBehaviour*>(&behaviour))
         ApplyTerrestrial(*terrestrial, s, behaviourValues, where);
+    if (auto* flyer = dynamic_cast<FlyerBehaviour*>(&behaviour)) ApplyFlyer(*flyer, s, behaviourValues, where);
 
     GameObject& zoom = BuildAnimalModel(category, AnimalDetail::Zoom, scene, &root.transform());
     GameObject& lod = BuildAnimalModel(category, AnimalDetail::OverView, scene, &root.transform());
