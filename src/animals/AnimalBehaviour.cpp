@@ -10,6 +10,7 @@
 #include "src/animals/AnimalGameObject.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
+#include "src/animals/SleepingBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/BioSphere.h"
@@ -83,7 +84,7 @@ void AnimalBehaviour::SetBehaviours() {
     moveBehaviour = std::make_unique<AnimalMoveBehaviour>(*this);
     dieBehaviour = std::make_unique<AnimalDieBehaviour>(*this);
     emptyBehaviour = std::make_unique<BehaviourBase>(*this);
-    sleepingBehaviour = std::make_unique<BehaviourBase>(*this);
+    sleepingBehaviour = std::make_unique<SleepingBehaviour>(*this);
 }
 
 void AnimalBehaviour::DestroyBehaviours() {
@@ -91,7 +92,7 @@ void AnimalBehaviour::DestroyBehaviours() {
                              static_cast<BehaviourBase*>(idleBehaviour.get()),
                              static_cast<BehaviourBase*>(lookAroundBehaviour.get()),
                              static_cast<BehaviourBase*>(moveBehaviour.get()),
-                             static_cast<BehaviourBase*>(dieBehaviour.get()), sleepingBehaviour.get()})
+                             static_cast<BehaviourBase*>(dieBehaviour.get()), static_cast<BehaviourBase*>(sleepingBehaviour.get())})
         if (b) b->Destroy();
     endingBehaviours.clear();
     animalBehaviour = nullptr;
@@ -262,6 +263,18 @@ bool AnimalBehaviour::IgnoreNeighbours() const {
 bool AnimalBehaviour::IsSleepingTime() const {
     if (!lightController) return false;
     return InMask(SleepTimes, static_cast<int>(lightController->DayTime())) && lightController->NormalizedTime > sleepOffset;
+}
+
+bool AnimalBehaviour::IsSleeping() const {
+    return _state == AnimationState::SLEEP && sleepingBehaviour && sleepingBehaviour->IsSleeping();
+}
+
+void AnimalBehaviour::OnBreathIn() {
+    if (sleepingBehaviour) sleepingBehaviour->BreathIn();
+}
+
+void AnimalBehaviour::OnBreathOut() {
+    if (sleepingBehaviour) sleepingBehaviour->BreathOut();
 }
 
 bool AnimalBehaviour::waitForWakeUp() const {
