@@ -22,6 +22,11 @@ using engine::Time;
 using engine::Transform;
 using engine::Vector3;
 
+namespace {
+// Coming this much closer to the spot counts as progress.
+constexpr float ProgressStep = 0.1f;
+}  // namespace
+
 SleepingBehaviour::SleepingBehaviour(AnimalBehaviour& ctx) : BehaviourBase(ctx) {}
 
 // --- Clips ---
@@ -87,7 +92,9 @@ void SleepingBehaviour::GoToSleepSpot() {
             GoToSleep();
         return;
     }
-    if (Vec3::Distance(sleepSpot, movement->position) > RunToSpotDistance)
+    closestToSpot = Vec3::Distance(sleepSpot, movement->position);
+    noProgress = 0;
+    if (closestToSpot > RunToSpotDistance)
         movement->RunTo(sleepSpot);
     else
         movement->MoveTo(sleepSpot);
@@ -128,10 +135,18 @@ void SleepingBehaviour::AwakenUpdate() {
         return;
     }
     switch (state) {
-        case SleepingState::WALKING_TO_SLEEP_SPOT:
+        case SleepingState::WALKING_TO_SLEEP_SPOT: {
             movement->UpdateTarget(sleepSpot);
-            if (movement->finished || Vec3::Distance(sleepSpot, movement->position) < 5 * context->animalRadius) GoToSleep();
+            const float d = Vec3::Distance(sleepSpot, movement->position);
+            if (d < closestToSpot - ProgressStep) {
+                closestToSpot = d;
+                noProgress = 0;
+            } else {
+                noProgress += Time::deltaTime;
+            }
+            if (movement->finished || d < 5 * context->animalRadius || noProgress > NoProgressTime) GoToSleep();
             return;
+        }
         case SleepingState::WALKING:
             timeOutsideWater += Time::deltaTime;
             if (timeOutsideWater > OutsideWaterTime) {

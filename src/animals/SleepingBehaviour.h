@@ -35,6 +35,9 @@ public:
     static constexpr float OutsideWaterTime = 5;
     // Beyond this horizontal distance the animal runs to its spot.
     static constexpr float RunToSpotDistance = 10;
+    // An animal that has come no closer to its spot for this long (circling a stem, or another sleeper
+    // lying there) lies down where it is.
+    static constexpr float NoProgressTime = 3;
 
     explicit SleepingBehaviour(AnimalBehaviour& context);
 
@@ -93,6 +96,8 @@ private:
     void Fire(SleepingEffect effect) { (this->*effect)(); }
     void StartIdleSequence(engine::Sequence seq);
     engine::SequenceId idleSequence;  // the pending idle swap; a new one replaces it
+    float closestToSpot = 0;          // horizontal distance, while walking to the spot
+    float noProgress = 0;             // seconds without coming closer
 };
 
 }  // namespace florimo
