@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/world/WorldScene.h"
 #include "engine/core/GameObject.h"
@@ -54,8 +57,8 @@ protected:
     }
 
     // The world; flat dry ground at height 0 (the water 2 units below it) unless `relief`. zoom starts it in
-    // the zoom view.
-    void Build(bool zoom = false, bool relief = false) {
+    // the zoom view; groundCover adds the ground-cover controller (wild food and thrown food live there).
+    void Build(bool zoom = false, bool relief = false, bool groundCover = false) {
         engine::Screen::SetSize(1280, 800);
         runtime.reset();
         runtime = std::make_unique<engine::Runtime>();
@@ -71,6 +74,7 @@ protected:
         }
         trees = &content::BuildTrees(scene);
         trees->InitialForests = 0;
+        if (groundCover) content::BuildGroundCover(scene, false);
         content::Ecosystem eco = content::BuildEcosystem(scene, trees);
         eco.grid->AnimalPopulations.clear();
         ac = eco.animals;
@@ -84,9 +88,17 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += Step) runtime->Step(Step);
     }
 
-    // An animal of the species spawned at the map point, or null when refused.
+    // An animal of the species spawned at the map point, or null when refused. With baseBehaviour set
+    // it runs the framework's generic behaviour instead of its species' own.
     AnimalGameObject* Spawn(AnimalCategory kind, const engine::Vector2& at, BioSphere* home = nullptr) {
-        const auto prefab = engine::Resources::Load<engine::Prefab>(content::TemplatePath(kind));
+        auto prefab = engine::Resources::Load<engine::Prefab>(content::TemplatePath(kind));
+        if (baseBehaviour) {
+            nlohmann::json doc = content::TemplateValues();
+            doc["Default"]["Behaviour"]["BehaviourClass"] = "Base";
+            for (auto& [name, species] : doc["Species"].items())
+                if (species.contains("Behaviour")) species["Behaviour"].erase("BehaviourClass");
+            prefab = std::make_shared<engine::Prefab>(content::MakeAnimalTemplate(kind, doc));
+        }
         AnimalObjectInstance* record = ac->SpawnAnimal(at, *prefab, nullptr, home, engine::Vector3(at.x, 0, at.y));
         return record ? dynamic_cast<AnimalGameObject*>(record->animalGameObject.Get()) : nullptr;
     }
@@ -105,6 +117,7 @@ protected:
         return tree;
     }
 
+    bool baseBehaviour = false;
     std::unique_ptr<engine::Runtime> runtime;
     NatureController* world = nullptr;
     TreeController* trees = nullptr;
