@@ -181,6 +181,9 @@ int RunGame(const Options& options) {
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
+    runtime.Scenes().RegisterScene("Lives", [startView, holdTime](Scene& scene) {
+        content::BuildLivesScene(scene, startView, holdTime);
+    });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
