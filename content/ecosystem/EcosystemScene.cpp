@@ -14,10 +14,14 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shaders.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalPopulation.h"
 #include "src/ecosystem/BioGrid.h"
 #include "src/ecosystem/HabitatOverlay.h"
+#include "src/gui/Popup.h"
 #include "src/tools/DigTool.h"
 #include "src/tools/RaiseTool.h"
 #include "src/vegetation/TreeController.h"
@@ -135,6 +139,24 @@ void SetAnimalLooks(AnimalController& ac) {
     ac.FullGrowCurve = engine::AnimationCurve({{0, 0, 0, 4}, {0.35f, 1, 0, 0}, {1, 0, -1.5f, 0}});
 }
 
+// The animals' thought bubbles: unlit (readable at night too), drawn over the world's opaque parts
+// with their soft picture edges; they pop in with a little overshoot and shrink away easing in.
+void AddPopupPool(engine::Scene& scene, const AnimalController& ac) {
+    engine::GameObject& go = scene.CreateGameObject("PopupPool");
+    auto& pool = go.AddComponent<PopupPool>();
+    auto mesh = ac.ThoughtModel;
+    auto material = std::make_shared<engine::Material>(engine::Shaders::Builtin("Unlit/Transparent"), "ThoughtBubble");
+    pool.PopupPrefab = std::make_shared<engine::Prefab>("Popup", [mesh, material](engine::Scene& s) -> engine::GameObject& {
+        engine::GameObject& popup = s.CreateGameObject("Popup");
+        popup.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh);
+        popup.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+        auto& p = popup.AddComponent<Popup>();
+        p.PopInCurve = engine::AnimationCurve({{0, 0, 0, 3.5f}, {0.55f, 1.12f, 0, 0}, {1, 1, 0, 0}});
+        p.PopOutCurve = engine::AnimationCurve({{0, 0, 0, 0.3f}, {1, 1, 2.2f, 0}});
+        return popup;
+    });
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<AnimalPopulation>> ReadPopulations(const json& doc, const std::string& where) {
@@ -191,6 +213,7 @@ Ecosystem BuildEcosystem(engine::Scene& scene, TreeController* trees, Tools* too
         Number(ac, "HungerTime", eco.animals->HungerTime, at);
     }
     SetAnimalLooks(*eco.animals);
+    AddPopupPool(scene, *eco.animals);
     for (const auto& p : eco.populations) eco.grid->AnimalPopulations.push_back(p);
     eco.grid->SubFoilageHabitats = LoadGroundCover().habitats;
 

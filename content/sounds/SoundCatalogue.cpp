@@ -359,19 +359,34 @@ public:
                 }
         };
         AnimalEffects::PlaySpecies = [](AnimalCategory category, std::string_view name, const Vector3& at) {
-            static const char* const species[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
-            const auto k = static_cast<size_t>(category);
-            SimplyAudio* audio = SimplyAudio::Instance();
-            if (!audio || k >= std::size(species)) return;
-            const auto voices = SpeciesVoices(species[k]);
-            if (!voices) return;
-            for (const auto& e : AnimalAudioHub::Entries)
-                if (name == e.name) audio->PlayEffect(voices.get()->*(e.effect), at);
+            PlayVoice(category, name, &at);
+        };
+        AnimalEffects::PlaySpeciesUnplaced = [](AnimalCategory category, std::string_view name) {
+            PlayVoice(category, name, nullptr);
         };
     }
     void OnDisable() override {
         AnimalEffects::PlayGlobal = {};
         AnimalEffects::PlaySpecies = {};
+        AnimalEffects::PlaySpeciesUnplaced = {};
+    }
+
+private:
+    // A voice of the species' own set, at a position or (none) heard straight.
+    static void PlayVoice(AnimalCategory category, std::string_view name, const Vector3* at) {
+        static const char* const species[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
+        const auto k = static_cast<size_t>(category);
+        SimplyAudio* audio = SimplyAudio::Instance();
+        if (!audio || k >= std::size(species)) return;
+        const auto voices = SpeciesVoices(species[k]);
+        if (!voices) return;
+        for (const auto& e : AnimalAudioHub::Entries)
+            if (name == e.name) {
+                if (at)
+                    audio->PlayEffect(voices.get()->*(e.effect), *at);
+                else
+                    audio->PlayEffect(voices.get()->*(e.effect));
+            }
     }
 };
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/animals/AnimalGameObject.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
+#include "src/animals/SleepingBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/BioSphere.h"
@@ -83,7 +84,7 @@ void AnimalBehaviour::SetBehaviours() {
     moveBehaviour = std::make_unique<AnimalMoveBehaviour>(*this);
     dieBehaviour = std::make_unique<AnimalDieBehaviour>(*this);
     emptyBehaviour = std::make_unique<BehaviourBase>(*this);
-    sleepingBehaviour = std::make_unique<BehaviourBase>(*this);
+    sleepingBehaviour = std::make_unique<SleepingBehaviour>(*this);
 }
 
 void AnimalBehaviour::DestroyBehaviours() {
@@ -91,7 +92,7 @@ void AnimalBehaviour::DestroyBehaviours() {
                              static_cast<BehaviourBase*>(idleBehaviour.get()),
                              static_cast<BehaviourBase*>(lookAroundBehaviour.get()),
                              static_cast<BehaviourBase*>(moveBehaviour.get()),
-                             static_cast<BehaviourBase*>(dieBehaviour.get()), sleepingBehaviour.get()})
+                             static_cast<BehaviourBase*>(dieBehaviour.get()), static_cast<BehaviourBase*>(sleepingBehaviour.get())})
         if (b) b->Destroy();
     endingBehaviours.clear();
     animalBehaviour = nullptr;
@@ -259,9 +260,51 @@ bool AnimalBehaviour::IgnoreNeighbours() const {
     return _state == AnimationState::DIE || _state == AnimationState::EMIGRATE || _state == AnimationState::SLEEP;
 }
 
+namespace {
+// Progress through the current time of day, 0 to 1. A mood that lasts is written as several sets of
+// the same time of day in a row; they count as one part, so sleepers do not all wake when its second
+// set begins.
+float TimeOfDayProgress(const LightController& lc) {
+    const std::vector<LightSet>& cycle = lc.LightCycle;
+    const int n = static_cast<int>(cycle.size());
+    const int i = lc.CurrentLightSet();
+    if (n == 0 || i < 0 || i >= n) return lc.NormalizedTime;
+    const DayTime part = cycle[static_cast<size_t>(i)].DayTime;
+    float before = 0, after = 0;
+    int back = 0, ahead = 0;
+    while (back + ahead < n - 1) {
+        const LightSet& prev = cycle[static_cast<size_t>((i - back - 1 + n) % n)];
+        if (prev.DayTime != part) break;
+        before += prev.Duration;
+        ++back;
+    }
+    while (back + ahead < n - 1) {
+        const LightSet& next = cycle[static_cast<size_t>((i + ahead + 1) % n)];
+        if (next.DayTime != part) break;
+        after += next.Duration;
+        ++ahead;
+    }
+    if (back == 0 && ahead == 0) return lc.NormalizedTime;
+    const float total = before + cycle[static_cast<size_t>(i)].Duration + after;
+    return total > 0 ? Clamp01((before + lc.CurrentTime()) / total) : lc.NormalizedTime;
+}
+}  // namespace
+
 bool AnimalBehaviour::IsSleepingTime() const {
     if (!lightController) return false;
-    return InMask(SleepTimes, static_cast<int>(lightController->DayTime())) && lightController->NormalizedTime > sleepOffset;
+    return InMask(SleepTimes, static_cast<int>(lightController->DayTime())) && TimeOfDayProgress(*lightController) > sleepOffset;
+}
+
+bool AnimalBehaviour::IsSleeping() const {
+    return _state == AnimationState::SLEEP && sleepingBehaviour && sleepingBehaviour->IsSleeping();
+}
+
+void AnimalBehaviour::OnBreathIn() {
+    if (sleepingBehaviour) sleepingBehaviour->BreathIn();
+}
+
+void AnimalBehaviour::OnBreathOut() {
+    if (sleepingBehaviour) sleepingBehaviour->BreathOut();
 }
 
 bool AnimalBehaviour::waitForWakeUp() const {

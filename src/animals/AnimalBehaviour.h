@@ -28,6 +28,7 @@ class CollisionRefObject;
 class LightController;
 class Movement;
 class NatureController;
+class SleepingBehaviour;
 
 enum class AnimationState { NONE = 0, MOVE = 1, IDLE = 2, LOOK = 3, DIE = 4, EMIGRATE = 5, SLEEP = 6, OTHER = 7 };
 
@@ -99,7 +100,7 @@ public:
     std::unique_ptr<AnimalMoveBehaviour> moveBehaviour;
     std::unique_ptr<AnimalDieBehaviour> dieBehaviour;
     std::unique_ptr<BehaviourBase> emptyBehaviour;
-    std::unique_ptr<BehaviourBase> sleepingBehaviour;  // a sleeping state object replaces this plain one
+    std::unique_ptr<SleepingBehaviour> sleepingBehaviour;
 
     AnimalBehaviour();
     ~AnimalBehaviour() override;
@@ -130,16 +131,17 @@ public:
     virtual void OnCollision(CollisionRefObject* col);
     virtual void OnFleeFrom(const engine::Vector3& position, float radius);
     virtual void OnForcedFleeFrom(const engine::Vector3& position, float radius);
-    virtual void OnBreathIn() {}
-    virtual void OnBreathOut() {}
+    // Breath events of the sleep clip, for the sleeping state.
+    virtual void OnBreathIn();
+    virtual void OnBreathOut();
     // A wander target; minDist has no effect.
     virtual engine::Vector3 GetPositionInRange(float range, float minDist, bool fromBiosphere);
 
     // --- Queries ---
     [[nodiscard]] bool IgnoreNeighbours() const;
     [[nodiscard]] bool IsSleepingTime() const;
-    // The state is SLEEP and the sleeping state reports sleep; the base never sleeps.
-    [[nodiscard]] virtual bool IsSleeping() const { return false; }
+    // The state is SLEEP and the sleeping state reports sleep (going to sleep or asleep).
+    [[nodiscard]] virtual bool IsSleeping() const;
     [[nodiscard]] bool waitForWakeUp() const;
     // Eating, in its inner EAT state and not yet chewing (what the bones' head weights ask); false here.
     [[nodiscard]] virtual bool IsInEatNotChewing() const { return false; }

@@ -17,6 +17,8 @@ struct AnimalEffects {
     static inline std::function<void(std::string_view, const engine::Vector3&)> PlayGlobal;
     // A sound of the species' own set by its name ("Appear", "AmbientSounds", "Eat" ...) at a position.
     static inline std::function<void(AnimalCategory, std::string_view, const engine::Vector3&)> PlaySpecies;
+    // The same, heard straight rather than placed in the world (a bird's fly-off call).
+    static inline std::function<void(AnimalCategory, std::string_view)> PlaySpeciesUnplaced;
     // AnimalGlow.Fire: one glow burst at a world position.
     static inline std::function<void(const engine::Vector3&)> Glow;
     // AnimalSwimRipple.FireCO and AnimalSwimFoam.FireCO: position on the water, size, yaw in degrees.
@@ -31,11 +33,15 @@ struct AnimalEffects {
     static void Species(AnimalCategory category, std::string_view name, const engine::Vector3& at) {
         if (PlaySpecies) PlaySpecies(category, name, at);
     }
+    static void SpeciesUnplaced(AnimalCategory category, std::string_view name) {
+        if (PlaySpeciesUnplaced) PlaySpeciesUnplaced(category, name);
+    }
 
     // Clears every hook (between test worlds).
     static void Reset() {
         PlayGlobal = {};
         PlaySpecies = {};
+        PlaySpeciesUnplaced = {};
         Glow = {};
         SwimRipple = {};
         SwimFoam = {};

@@ -49,7 +49,7 @@ public:
 };
 
 // Stands, then looks around or walks off.
-class AnimalIdleBehaviour final : public BehaviourBase {
+class AnimalIdleBehaviour : public BehaviourBase {
 public:
     using BehaviourBase::BehaviourBase;
     void AwakenStart() override;
@@ -57,7 +57,7 @@ public:
 };
 
 // Plays the look-around clip, then walks off.
-class AnimalLookAroundBehaviour final : public BehaviourBase {
+class AnimalLookAroundBehaviour : public BehaviourBase {
 public:
     using BehaviourBase::BehaviourBase;
     void AwakenStart() override;
@@ -65,7 +65,7 @@ public:
 };
 
 // Goes to the movement's target and idles there.
-class AnimalMoveBehaviour final : public BehaviourBase {
+class AnimalMoveBehaviour : public BehaviourBase {
 public:
     using BehaviourBase::BehaviourBase;
     void AwakenUpdate() override;

@@ -456,12 +456,14 @@ void Movement::MoveAndSample() {
     NatureLib::GetDepthAndAngle(targetPosition.x, targetPosition.z, AngleDistance, altitude, eulerAngles.x, eulerAngles.y,
                                 depth, surfaceRotation);
     movementCorrectorDueToRotation = position.y < waterLevel ? 1.0f : std::fabs(std::cos(surfaceRotation * 0.5f * Mathf::Deg2Rad));
-    swimingBlend = 1 - Mathf::Clamp01(depth - waterLevel + WaterBorderMargin);
+    swimingBlend = isFlying ? 0.0f : 1 - Mathf::Clamp01(depth - waterLevel + WaterBorderMargin);
     lastGroundVersion = version;
 }
 
 void Movement::Orient() {
-    targetPosition.y = Mathf::LerpUnclamped(depth + altitude, swimingAltitude, swimingBlend);
+    // A flyer holds its height over the water's surface where the ground lies below it.
+    const float ground = isFlying ? std::max(depth, waterLevel + WaterLevelMargin) : depth;
+    targetPosition.y = Mathf::LerpUnclamped(ground + altitude, swimingAltitude, swimingBlend);
 
     normal = NatureLib::GetNormal(targetPosition.x, targetPosition.z);
     const float yaw = eulerAngles.y * Mathf::Deg2Rad;

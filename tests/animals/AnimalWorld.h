@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
@@ -84,9 +86,17 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += Step) runtime->Step(Step);
     }
 
-    // An animal of the species spawned at the map point, or null when refused.
+    // An animal of the species spawned at the map point, or null when refused. With baseBehaviour set
+    // it runs the framework's generic behaviour instead of its species' own.
     AnimalGameObject* Spawn(AnimalCategory kind, const engine::Vector2& at, BioSphere* home = nullptr) {
-        const auto prefab = engine::Resources::Load<engine::Prefab>(content::TemplatePath(kind));
+        auto prefab = engine::Resources::Load<engine::Prefab>(content::TemplatePath(kind));
+        if (baseBehaviour) {
+            nlohmann::json doc = content::TemplateValues();
+            doc["Default"]["Behaviour"]["BehaviourClass"] = "Base";
+            for (auto& [name, species] : doc["Species"].items())
+                if (species.contains("Behaviour")) species["Behaviour"].erase("BehaviourClass");
+            prefab = std::make_shared<engine::Prefab>(content::MakeAnimalTemplate(kind, doc));
+        }
         AnimalObjectInstance* record = ac->SpawnAnimal(at, *prefab, nullptr, home, engine::Vector3(at.x, 0, at.y));
         return record ? dynamic_cast<AnimalGameObject*>(record->animalGameObject.Get()) : nullptr;
     }
@@ -105,6 +115,7 @@ protected:
         return tree;
     }
 
+    bool baseBehaviour = false;
     std::unique_ptr<engine::Runtime> runtime;
     NatureController* world = nullptr;
     TreeController* trees = nullptr;

@@ -2,6 +2,7 @@
 // targets, stepping aside, time-outs and clip ends, one-shot clips on the head, the base clip blend.
 #include <gtest/gtest.h>
 
+#include "src/animals/SleepingBehaviour.h"
 #include "src/ecosystem/BioSphere.h"
 #include "src/foundation/Vectors.h"
 #include "tests/animals/AnimalWorld.h"
@@ -11,17 +12,11 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-class CountingState final : public BehaviourBase {
-public:
-    using BehaviourBase::BehaviourBase;
-    void AwakenStart() override { ++starts; }
-    int starts = 0;
-};
-
 class BehaviourTest : public AnimalWorld {
 protected:
     void SetUp() override {
         AnimalWorld::SetUp();
+        baseBehaviour = true;
         Build();
     }
     AnimalBehaviour& Brain(AnimalGameObject* a) {
@@ -44,13 +39,13 @@ TEST_F(BehaviourTest, SwitchingToTheCurrentStateDoesNothingButSleepRestarts) {
     b.SwitchState(AnimationState::IDLE);
     EXPECT_FLOAT_EQ(b.timeInState, 1.5f);
 
-    auto sleeping = std::make_unique<CountingState>(b);
-    CountingState* counter = sleeping.get();
-    b.sleepingBehaviour = std::move(sleeping);
+    // No tree: the sleeper lies down where it stands; entering SLEEP again starts it over.
     b.SwitchState(AnimationState::SLEEP);
+    ASSERT_EQ(b.sleepingBehaviour->state, SleepingState::GOING_TO_SLEEP);
+    b.sleepingBehaviour->state = SleepingState::WALKING;
     b.timeInState = 1.5f;
     b.SwitchState(AnimationState::SLEEP);
-    EXPECT_EQ(counter->starts, 2);
+    EXPECT_EQ(b.sleepingBehaviour->state, SleepingState::GOING_TO_SLEEP);
     EXPECT_FLOAT_EQ(b.timeInState, 0);
     EXPECT_TRUE(b.IgnoreNeighbours());
 }

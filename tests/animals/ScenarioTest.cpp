@@ -1,5 +1,5 @@
 // Thirty-six animals of every species live for ten simulated minutes on a sculpted map with trees:
-// every position stays finite, on the map and out of every tree stem.
+// every position stays finite, on the map and (on the ground) out of every tree stem.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +57,7 @@ TEST_F(AnimalScenario, ThirtySixAnimalsLiveTenMinutesOnASculptedMap) {
             ASSERT_LE(p.x, size);
             ASSERT_GE(p.z, 0);
             ASSERT_LE(p.z, size);
+            if (a->AnimalCategory == AnimalCategory::Bird) continue;  // birds fly over and sit in the crowns
             for (const Stem& t : wood)
                 if (CollisionRefObject::GetByPtr(t.key))
                     closestToStem = std::min(closestToStem, glm::length(Vec2::XZ(p) - t.at) - t.radius);

@@ -22,7 +22,9 @@
 #include "src/animals/AnimalTrail.h"
 #include "src/animals/AnimationSoundFx.h"
 #include "src/animals/Bones.h"
+#include "src/animals/FlyerBehaviour.h"
 #include "src/animals/Movement.h"
+#include "src/animals/TerrestrialBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/foundation/Components.h"
 #include "src/light_sound/DayTime.h"
@@ -134,11 +136,64 @@ void ApplyAnimal(AnimalGameObject& a, const json& v, const std::string& where) {
 
 // --- Assembly ---
 
+
 std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, const std::string& name) {
     if (name.empty()) return nullptr;
     for (const auto& c : s.animationClips)
         if (c->name == name) return c;
     return nullptr;
+}
+
+// The behaviour class a species runs, by its "BehaviourClass" name: "Base" is the framework's generic
+// behaviour. Wolves and beavers run the ground animals' behaviour until their own classes exist.
+AnimalBehaviour& AddBehaviour(GameObject& root, const json& v, const std::string& where) {
+    std::string kind = "Terrestrial";
+    if (const auto it = v.find("BehaviourClass"); it != v.end()) {
+        if (it->is_string())
+            kind = it->get<std::string>();
+        else
+            Log::Error(where + ": BehaviourClass is not a name; using Terrestrial");
+    }
+    if (kind == "Terrestrial" || kind == "Wolf" || kind == "Beaver") return root.AddComponent<TerrestrialBehaviour>();
+    if (kind == "Flyer") return root.AddComponent<FlyerBehaviour>();
+    if (kind == "Base") return root.AddComponent<AnimalBehaviour>();
+    Log::Error(where + ": BehaviourClass '" + kind + "' is not known; using Terrestrial");
+    return root.AddComponent<TerrestrialBehaviour>();
+}
+
+void ApplyTerrestrial(TerrestrialBehaviour& t, const AnimalSpecies& s, const json& v, const std::string& where) {
+    t.SwimAnimation = ClipOf(s, s.clips.Swim);
+    t.IdleSwimingAnimation = ClipOf(s, s.clips.IdleSwim);
+    t.EatHappyAnimation = ClipOf(s, s.clips.EatHappy);
+    t.EatVeryHappyAnimation = ClipOf(s, s.clips.EatVeryHappy);
+    t.EatSadAnimation = ClipOf(s, s.clips.EatSad);
+    t.EatHappyChewRange = s.clips.EatHappyChewRange;
+    t.EatVeryHappyChewRange = s.clips.EatVeryHappyChewRange;
+    t.EatSadReactionTime = s.clips.EatSadReactionTime;
+    Range(v, "EatHappyChewRange", t.EatHappyChewRange, where);
+    Range(v, "EatVeryHappyChewRange", t.EatVeryHappyChewRange, where);
+    Number(v, "EatSadReactionTime", t.EatSadReactionTime, where);
+    Number(v, "RunAnimationSpeed", t.RunAnimationSpeed, where);
+    Range(v, "PlayPeriodRange", t.PlayPeriodRange, where);
+    Range(v, "PlayDurationRange", t.PlayDurationRange, where);
+    Number(v, "PlayProbability", t.PlayProbability, where);
+    Range(v, "ChaseDurationRange", t.ChaseDurationRange, where);
+    Range(v, "ChasePeriodRange", t.ChasePeriodRange, where);
+    Range(v, "EatPeriodRange", t.EatPeriodRange, where);
+    Range(v, "MovementDurationRange", t.MovementDurationRange, where);
+    Range(v, "MovementPeriodRange", t.MovementPeriodRange, where);
+}
+
+// The bird's clips from its model and its flight values.
+void ApplyFlyer(FlyerBehaviour& f, const AnimalSpecies& s, const json& v, const std::string& where) {
+    for (const std::string& peck : s.clips.Peck)
+        if (auto clip = ClipOf(s, peck)) f.PeckAnimations.push_back(std::move(clip));
+    f.GlideAnimation = ClipOf(s, s.clips.Glide);
+    f.FlyOffAnimation = ClipOf(s, s.clips.FlyOff);
+    Range(v, "FlyingHeightInterval", f.FlyingHeightInterval, where);
+    Range(v, "PeckInterval", f.PeckInterval, where);
+    Range(v, "GlideInterval", f.GlideInterval, where);
+    Number(v, "FlyToTreeProbability", f.FlyToTreeProbability, where);
 }
 
 engine::Transform* Bone(GameObject& model, const std::string& path) {
@@ -220,14 +275,18 @@ GameObject& BuildAnimal(engine::Scene& scene, AnimalCategory category, const jso
     animal.TeenageTail = TeenageScales[4], animal.TeenageNeck = TeenageScales[5];
     ApplyAnimal(animal, values.value("Animal", json::object()), where);
 
-    auto& behaviour = root.AddComponent<AnimalBehaviour>();
+    const json behaviourValues = values.value("Behaviour", json::object());
+    auto& behaviour = AddBehaviour(root, behaviourValues, where);
     auto& movement = root.AddComponent<Movement>();
     auto& fade = root.AddComponent<AnimalFade>();
     fade.animalGameObject = &animal;
     fade.normalShader = AnimalShader();
     fade.fadeShader = AnimalFadeShader();
     ApplyMovement(movement, values.value("Movement", json::object()), where);
-    ApplyBehaviour(behaviour, values.value("Behaviour", json::object()), where);
+    ApplyBehaviour(behaviour, behaviourValues, where);
+    if (auto* terrestrial = dynamic_cast<TerrestrialBehaviour*>(&behaviour))
+        ApplyTerrestrial(*terrestrial, s, behaviourValues, where);
+    if (auto* flyer = dynamic_cast<FlyerBehaviour*>(&behaviour)) ApplyFlyer(*flyer, s, behaviourValues, where);
 
     GameObject& zoom = BuildAnimalModel(category, AnimalDetail::Zoom, scene, &root.transform());
     GameObject& lod = BuildAnimalModel(category, AnimalDetail::OverView, scene, &root.transform());

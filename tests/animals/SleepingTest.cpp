@@ -1,0 +1,390 @@
+// The sleeping state: where an animal lies down, who puffs on its breaths and when, the random wake
+// checks, being woken by another order, deep water at bedtime, and a whole night for a small group.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "content/effects/EffectsContent.h"
+#include "content/light/LightContent.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "src/animals/Bones.h"
+#include "src/animals/SleepingBehaviour.h"
+#include "src/animals/effects/AnimalParticleEffects.h"
+#include "src/cameras/CameraController.h"
+#include "src/cameras/CullableCamera.h"
+#include "engine/render/MeshRenderer.h"
+#include "src/ecosystem/BioSphere.h"
+#include "src/foundation/Vectors.h"
+#include "src/light_sound/LightController.h"
+#include "tests/animals/AnimalWorld.h"
+
+namespace florimo::testing {
+namespace {
+using engine::Vector2;
+using engine::Vector3;
+
+float Horizontal(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+
+class SleepingTest : public AnimalWorld {
+protected:
+    // The world with a day cycle held a quarter into the night (15 of its 60 s), and the effects.
+    // Animals that must sleep on get a sleep offset below that.
+    void BuildNight(bool zoom = false) {
+        Build(zoom);
+        engine::Scene& scene = runtime->ActiveScene();
+        lights = &content::BuildDayCycle(scene, DayTime::Night);
+        content::BuildEffects(scene);
+        Frame();
+        lights->ScrollTime(15);
+        Frame();
+    }
+    static AnimalBehaviour& Brain(AnimalGameObject* a) { return *a->animalBehaviour; }
+    static SleepingBehaviour& Sleeper(AnimalGameObject* a) { return *a->animalBehaviour->sleepingBehaviour; }
+    // Brings the animal to bed and on until it sleeps.
+    void PutToSleep(AnimalGameObject* a) {
+        Brain(a).sleepOffset = 0.1f;
+        Brain(a).SwitchState(AnimationState::SLEEP);
+        for (int i = 0; i < 600 && Sleeper(a).state != SleepingState::SLEEPING; ++i) Frame();
+        ASSERT_EQ(Sleeper(a).state, SleepingState::SLEEPING);
+    }
+    // Digs a lake deeper than 3 units below the water around (50, 50).
+    void DigLake() {
+        for (int i = 0; i < 20 && NatureLib::GetDepth(50, 50) > world->WaterLevel - 4; ++i)
+            NatureLib::ToolRaise(50, 50, 9, -1.6f, 0.15f, 0.5f);
+        ASSERT_LT(NatureLib::GetDepth(50, 50), world->WaterLevel - 3);
+    }
+
+    LightController* lights = nullptr;
+};
+
+TEST_F(SleepingTest, TheSleeperLiesDownBesideTheNearestTreeOrWhereItStands) {
+    BuildNight();
+    struct Case {
+        const char* name;
+        Vector2 tree;  // zero: no tree
+        SleepingState first;
+        bool runs;
+    } cases[] = {{"no tree", {0, 0}, SleepingState::GOING_TO_SLEEP, false},
+                 {"a tree 25 units away", {75, 50}, SleepingState::WALKING_TO_SLEEP_SPOT, true},
+                 {"a tree 5 units away", {45, 50}, SleepingState::WALKING_TO_SLEEP_SPOT, false}};
+    for (const Case& c : cases) {
+        TreeObjectInstance* tree = c.tree != Vector2(0) ? Plant(c.tree) : nullptr;
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});
+        Brain(a).sleepOffset = 0.1f;
+        Movement& m = *a->Movement;
+        m.WalkProbability = 1;  // where the choice is free, it walks
+        const Vector3 start = m.position;
+        Brain(a).SwitchState(AnimationState::SLEEP);
+        SleepingBehaviour& s = Sleeper(a);
+        EXPECT_EQ(s.state, c.first) << c.name;
+        if (!tree) {
+            EXPECT_EQ(s.sleepSpot, Vector3(0));
+            EXPECT_EQ(Brain(a).activeAnimationName, "GoToSleep");
+            EXPECT_TRUE(Brain(a).IsSleeping());
+            Run(3);
+            EXPECT_LT(Horizontal(m.position, start), 0.05f) << "it sleeps where it stands";
+            EXPECT_EQ(s.state, SleepingState::SLEEPING);
+            EXPECT_EQ(Brain(a).idleAnimationName, "Sleep");
+        } else {
+            EXPECT_NEAR(Horizontal(s.sleepSpot, tree->Positions), Brain(a).animalRadius + tree->CollisionRadius, 1e-3f);
+            EXPECT_FLOAT_EQ(s.sleepSpot.y, tree->Positions.y);
+            EXPECT_EQ(m.MaxSpeed, c.runs ? m.runSpeed : m.walkSpeed) << "more than 10 units away: it runs";
+            EXPECT_FALSE(Brain(a).IsSleeping());
+            for (int i = 0; i < 60 * 30 && s.state == SleepingState::WALKING_TO_SLEEP_SPOT; ++i) Frame();
+            EXPECT_EQ(s.state, SleepingState::GOING_TO_SLEEP);
+            EXPECT_LT(Horizontal(m.position, s.sleepSpot), 5 * Brain(a).animalRadius + 0.1f) << "arrived by the tree";
+        }
+        a->RemoveMe();
+        Run(1);
+    }
+}
+
+TEST_F(SleepingTest, AboutFortyPercentOfSleepersPuffAndNoneWhenInterrupted) {
+    BuildNight();
+    SleepingBehaviour& s = Sleeper(SpawnStarted(AnimalCategory::Fox, {50, 50}));
+    int puffers = 0;
+    constexpr int Tries = 2000;
+    for (int i = 0; i < Tries; ++i) {
+        s.AwakenStart();
+        if (s.currentSleepingEffect == &SleepingBehaviour::ZEffect) ++puffers;
+        ASSERT_EQ(s.finalSleepingEffect, &SleepingBehaviour::NoEffect);
+    }
+    EXPECT_NEAR(puffers / static_cast<float>(Tries), 0.4f, 0.04f);
+}
+
+// The effect bound to a sleeper fires on its breaths only while it sleeps and its effects are shown.
+// The snore puff stands in for the bound effect: it stamps the time it fired.
+TEST_F(SleepingTest, BreathsFireTheEffectOnlyWhileAsleepAndShown) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Bear, {50, 50});
+    ASSERT_TRUE(a->ActiveBones && a->ActiveBones->NoseBone);
+    PutToSleep(a);
+    a->animalBehaviour->SetEnabled(false);  // the test sets the states
+    SleepingBehaviour& s = Sleeper(a);
+    struct Case {
+        const char* name;
+        SleepingState state;
+        bool shown;
+        bool fires;
+    } cases[] = {{"asleep in view", SleepingState::SLEEPING, true, true},
+                 {"asleep, effects not shown (overview)", SleepingState::SLEEPING, false, false},
+                 {"still lying down", SleepingState::GOING_TO_SLEEP, true, false},
+                 {"waking up", SleepingState::WAKING_UP, true, false}};
+    for (const Case& c : cases) {
+        for (bool in : {true, false}) {
+            Run(0.1f);
+            s.state = c.state;
+            a->AnimateFx = c.shown;
+            s.currentSleepingEffect = &SleepingBehaviour::SnoringEffect;
+            s.lastSnoreTime = -1;
+            in ? a->animalBehaviour->OnBreathIn() : a->animalBehaviour->OnBreathOut();
+            EXPECT_EQ(s.lastSnoreTime == engine::Time::time, c.fires) << c.name << (in ? ", breath in" : ", breath out");
+        }
+    }
+}
+
+// The real clips: the sleep clip's breaths puff at the nose of a sleeper in front of the zoom camera,
+// never in the overview.
+TEST_F(SleepingTest, SleepPuffsRiseInTheZoomViewOnly) {
+    for (bool zoom : {true, false}) {
+        BuildNight(zoom);
+        Vector2 at(50, 50);
+        if (zoom) {
+            const engine::Transform& cam = CameraController::Instance()->MainCamera()->transform();
+            const Vector3 ahead = cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
+            at = Vector2(ahead.x, ahead.z);
+        }
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, at);
+        PutToSleep(a);
+        Sleeper(a).currentSleepingEffect = &SleepingBehaviour::ZEffect;
+        const engine::ParticleSystem* puffs = SleepEffect::Instance()->part.Get();
+        ASSERT_TRUE(puffs);
+        int most = 0;
+        for (int i = 0; i < 60 * 8; ++i) {
+            Frame();
+            most = std::max(most, puffs->ParticleCount());
+        }
+        if (zoom)
+            EXPECT_GT(most, 0) << "a sleeper near the zoom camera puffs";
+        else
+            EXPECT_EQ(most, 0) << "no puffs in the overview";
+    }
+}
+
+TEST_F(SleepingTest, WakeChecksComeAtRandomIntervalsOfOneToThreePeriods) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    Brain(a).sleepOffset = 0.1f;
+    PutToSleep(a);
+    const float period = Brain(a).sleepCheckPeriod;
+    ASSERT_FLOAT_EQ(period, 0.5f);
+    std::vector<float> drawn;
+    float last = Sleeper(a).wakeCheckTimer;
+    for (int i = 0; i < 60 * 40; ++i) {
+        Frame();
+        const float now = Sleeper(a).wakeCheckTimer;
+        if (now > last) drawn.push_back(now);
+        last = now;
+    }
+    ASSERT_GE(drawn.size(), 15u);
+    EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << "still night: no check wakes it";
+    const auto [lo, hi] = std::minmax_element(drawn.begin(), drawn.end());
+    EXPECT_GE(*lo, period);
+    EXPECT_LE(*hi, 3 * period);
+    EXPECT_LT(*lo, 1.3f * period) << "the intervals spread over the whole range";
+    EXPECT_GT(*hi, 2.7f * period);
+}
+
+TEST_F(SleepingTest, AHerdWakesAtDifferentMomentsWhenTheNightEnds) {
+    BuildNight();
+    std::vector<AnimalGameObject*> herd;
+    for (int i = 0; i < 10; ++i) {
+        herd.push_back(SpawnStarted(AnimalCategory::Deer, {30.0f + 4 * static_cast<float>(i), 50}));
+        Brain(herd.back()).sleepOffset = 0.1f;
+        Brain(herd.back()).SwitchState(AnimationState::SLEEP);
+    }
+    Run(8);
+    for (AnimalGameObject* a : herd) ASSERT_EQ(Sleeper(a).state, SleepingState::SLEEPING);
+    lights->JumpTo(DayTime::Day);
+    std::set<int> wakeFrames;
+    int frame = 0;
+    std::vector<bool> woke(herd.size(), false);
+    for (; frame < 60 * 3; ++frame) {
+        Frame();
+        for (size_t i = 0; i < herd.size(); ++i)
+            if (!woke[i] && Sleeper(herd[i]).state != SleepingState::SLEEPING) {
+                woke[i] = true;
+                wakeFrames.insert(frame);
+                EXPECT_LE(frame, 1.5f * 60 + 1) << "every check comes within three periods";
+            }
+    }
+    EXPECT_EQ(std::count(woke.begin(), woke.end(), true), 10);
+    EXPECT_GE(wakeFrames.size(), 5u) << "not all at once";
+}
+
+TEST_F(SleepingTest, AnOrderWhileAsleepPlaysTheWakeUpClipFirstAndTheNewStateWaits) {
+    BuildNight();
+    BioSphere home({80, 50}, 6, 2, true);
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    a->AnimalInstance->BioSphere = &home;
+    AnimalBehaviour& b = Brain(a);
+    PutToSleep(a);
+    SleepingBehaviour& s = Sleeper(a);
+    const Vector3 bed = a->Movement->position;
+
+    b.EmigrateTo({80, 50}, 3);
+    EXPECT_EQ(b.state(), AnimationState::EMIGRATE);
+    EXPECT_EQ(s.state, SleepingState::WAKING_UP);
+    EXPECT_EQ(b.activeAnimationName, "WakeUp");
+    EXPECT_NEAR(b.fadeAnimationTime, 0.2f * 1.6f, 1e-4f) << "a fifth of the 1.6 s wake-up clip";
+    EXPECT_FALSE(b.IsSleeping());
+    EXPECT_EQ(s.currentSleepingEffect, &SleepingBehaviour::NoEffect);
+    ASSERT_EQ(b.endingBehaviours.size(), 1u) << "the sleeper finishes in the background";
+    Run(1.2f);
+    EXPECT_LT(Horizontal(a->Movement->position, bed), 0.05f) << "it stays down while the clip plays";
+    Run(1.5f);
+    EXPECT_TRUE(b.endingBehaviours.empty());
+    EXPECT_GT(Horizontal(a->Movement->position, bed), 1) << "then it runs off to its new home";
+    EXPECT_EQ(b.idleAnimationName, b.originalIdleAnimationName);
+
+    // Leaving before it lay down needs no wake-up clip.
+    Plant({70, 70});
+    b.SwitchState(AnimationState::SLEEP);
+    ASSERT_EQ(s.state, SleepingState::WALKING_TO_SLEEP_SPOT);
+    b.SwitchState(AnimationState::IDLE);
+    EXPECT_TRUE(b.endingBehaviours.empty());
+    EXPECT_NE(b.activeAnimationName, "WakeUp");
+}
+
+TEST_F(SleepingTest, ASwimmerSwimsOnUntilFiveSecondsOutOfDeepWater) {
+    Build();
+    DigLake();
+    engine::Scene& scene = runtime->ActiveScene();
+    lights = &content::BuildDayCycle(scene, DayTime::Night);
+    Frame();
+
+    // No tree and deep water: it gives up going to bed.
+    AnimalGameObject* lost = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    Run(2);
+    ASSERT_EQ(lost->Movement->swimingBlend, 1);
+    Brain(lost).SwitchState(AnimationState::SLEEP);
+    EXPECT_EQ(Brain(lost).state(), AnimationState::IDLE);
+    lost->RemoveMe();
+    Run(1);
+
+    Plant({75, 75});
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    ASSERT_TRUE(a);
+    Run(2);
+    ASSERT_EQ(a->Movement->swimingBlend, 1);
+    Brain(a).SwitchState(AnimationState::SLEEP);
+    SleepingBehaviour& s = Sleeper(a);
+    float outOfDeepWater = 0;
+    float atRestart = -1;
+    for (int i = 0; i < 60 * 120 && atRestart < 0; ++i) {
+        const SleepingState before = s.state;
+        Frame();
+        if (a->Movement->swimingBlend == 1) {
+            outOfDeepWater = 0;
+            EXPECT_EQ(s.state, SleepingState::WALKING) << "swimming about";
+            EXPECT_TRUE(a->Movement->Wander);
+        } else {
+            outOfDeepWater += Step;
+        }
+        if (before == SleepingState::WALKING && s.state != SleepingState::WALKING) atRestart = outOfDeepWater;
+    }
+    ASSERT_GE(atRestart, 0) << "it left the lake and went to bed";
+    EXPECT_NEAR(atRestart, 5, 2 * Step);
+    EXPECT_FALSE(a->Movement->Wander);
+    EXPECT_EQ(s.state, SleepingState::WALKING_TO_SLEEP_SPOT);
+}
+
+// Progress through the night counts both of its light sets, so the sleepers do not all wake at
+// midnight when the second one begins.
+TEST_F(SleepingTest, SleepersSleepOnThroughMidnight) {
+    BuildNight();
+    ASSERT_EQ(lights->LightCycle[static_cast<size_t>(lights->CurrentLightSet())].DayTime, DayTime::Night);
+    const float first = lights->LightCycle[static_cast<size_t>(lights->CurrentLightSet())].Duration;
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});
+    Brain(a).sleepOffset = 0.4f;
+    lights->ScrollTime(0.45f * 60 - lights->CurrentTime());  // past the sleeper's offset
+    Frame();
+    ASSERT_TRUE(Brain(a).IsSleepingTime());
+    lights->ScrollTime(first - 0.45f * 60 + 1);  // one second into the second night set
+    Frame();
+    ASSERT_EQ(lights->LightCycle[static_cast<size_t>(lights->CurrentLightSet())].DayTime, DayTime::Night);
+    ASSERT_LT(lights->NormalizedTime, 0.1f);
+    EXPECT_TRUE(Brain(a).IsSleepingTime()) << "31 of 60 s of night have passed";
+}
+
+// A night of a hare and a deer, who go to bed by themselves: both walk to the tree and sleep. In the
+// middle of the night the deer's home moves: it wakes, runs to its new home and sleeps again by the
+// tree there. At dawn both wake and go on with their day.
+TEST_F(SleepingTest, AWholeNight) {
+    BuildNight();
+    lights->HoldAt.reset();  // the night runs on: 45 s more of it, then the dawn
+    TreeObjectInstance* tree = Plant({56, 50});
+    TreeObjectInstance* far = Plant({82, 43});
+    BioSphere oldHome({50, 50}, 12, 2, true), newHome({80, 40}, 6, 2, true);
+    AnimalGameObject* hare = SpawnStarted(AnimalCategory::Hare, {50, 50}, &oldHome);
+    AnimalGameObject* deer = SpawnStarted(AnimalCategory::Deer, {44, 54}, &oldHome);
+    for (AnimalGameObject* a : {hare, deer}) Brain(a).sleepOffset = 0.05f;
+
+    struct Record {
+        float sleptAt = -1, sleptAgainAt = -1, wokeAt = -1;
+        float distanceToTree = 1e9f, distanceToFarTree = 1e9f;
+        bool sleptAtMidnight = false;
+    } hareLog, deerLog;
+    constexpr float Move = 15;  // when the deer's home moves
+    bool moved = false;
+    for (float t = 0; t < 80; t += Step) {
+        Frame();
+        const bool dawn = lights->DayTime() != DayTime::Night;
+        for (auto [a, log] : {std::pair{hare, &hareLog}, std::pair{deer, &deerLog}}) {
+            AnimalBehaviour& b = Brain(a);
+            const bool asleep = b.IsSleeping() && Sleeper(a).state == SleepingState::SLEEPING;
+            if (asleep && log->sleptAt < 0) {
+                log->sleptAt = t;
+                log->distanceToTree = Horizontal(a->Movement->position, tree->Positions);
+            }
+            if (asleep && moved && log->sleptAgainAt < 0 && a == deer) {
+                log->sleptAgainAt = t;
+                log->distanceToFarTree = Horizontal(a->Movement->position, far->Positions);
+            }
+            if (asleep && t > 16 && t < 25 && a == hare) log->sleptAtMidnight = true;
+            if (dawn && log->wokeAt < 0 && !b.IsSleeping()) log->wokeAt = t;
+            if (!dawn && log->sleptAt >= 0 && !b.IsSleeping() && b.state() != AnimationState::SLEEP && !(moved && a == deer))
+                ADD_FAILURE() << (a == hare ? "the hare" : "the deer") << " got up at " << t << " s, in the night";
+        }
+        if (!moved && t >= Move) {
+            ASSERT_GE(deerLog.sleptAt, 0) << "the deer sleeps when its home moves";
+            deer->AnimalInstance->BioSphere = &newHome;
+            Brain(deer).EmigrateTo(newHome.Position, 0.5f * newHome.Radius);
+            EXPECT_EQ(Brain(deer).activeAnimationName, "WakeUp");
+            moved = true;
+        }
+    }
+    // Its spot is its radius plus the tree's from the tree; it lies down within five radii of the spot.
+    auto beside = [](AnimalGameObject* a, const TreeObjectInstance* t) {
+        return 6 * Brain(a).animalRadius + t->CollisionRadius + 0.05f;
+    };
+    EXPECT_GE(hareLog.sleptAt, 0);
+    EXPECT_LT(hareLog.distanceToTree, beside(hare, tree)) << "the hare slept by the tree, from 6 units away";
+    EXPECT_LT(deerLog.distanceToTree, beside(deer, tree)) << "the deer too, from 12 units away";
+    EXPECT_TRUE(hareLog.sleptAtMidnight) << "the hare sleeps through midnight";
+    EXPECT_GT(deerLog.sleptAgainAt, Move) << "the deer sleeps again after moving";
+    EXPECT_LT(deerLog.distanceToFarTree, beside(deer, far)) << "by the tree at its new home";
+    for (const Record* log : {&hareLog, &deerLog}) {
+        EXPECT_GT(log->wokeAt, 45) << "both sleep until the dawn";
+        EXPECT_LT(log->wokeAt, 45 + 3 * 0.5f + 0.1f) << "and wake within three check periods of it";
+    }
+    EXPECT_NE(Brain(hare).state(), AnimationState::SLEEP) << "the hare goes on with its day";
+    EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
+}
+
+}  // namespace
+}  // namespace florimo::testing
