@@ -238,7 +238,7 @@ int RunGame(const Options& options) {
         const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
         const auto stepStart = Clock::now();
         runtime.Step(dt);
-        if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count())) break;
+        if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count(), &runtime.ActiveScene())) break;
         if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
             firstFrameLogged = true;

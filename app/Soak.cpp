@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
@@ -13,13 +18,18 @@
 #include "src/ecosystem/BioGrid.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
+#include "src/world/NatureSegment.h"
+#include "src/vegetation/SubFoilageController.h"
+#include "src/vegetation/TreeObjectInstance.h"
 
 namespace florimo::app {
 
 namespace {
-// Memory may wander this much after the tenth minute (allocator pages, caches that settle).
-constexpr long kGrowthSlackKb = 24 * 1024;
 constexpr int kStartUpFrames = 10;
+// Memory is judged from this minute on: by then the scene, its sounds and the first species are built.
+constexpr int kFirstJudgedMinute = 10;
+constexpr double kSmallestBinMs = 0.001;
+const double kBinRatio = std::log(1.01);
 }  // namespace
 
 long ResidentKilobytes() {
@@ -34,6 +44,75 @@ long ResidentKilobytes() {
         status.ignore(4096, '\n');
     }
     return 0;
+}
+
+WorldCounts CountWorld(const engine::Scene* scene) {
+    WorldCounts c;
+    if (AnimalController* animals = AnimalController::Instance()) c.animals = animals->AnimalCount();
+    if (const NatureController* nc = NatureController::Instance())
+        for (const NatureSegment* segment : nc->SegmentControllers())
+            for (const TreeObjectInstance* tree : segment->Trees()) c.trees += tree && !tree->Destroyed();
+    if (const SubFoilageController* sfc = SubFoilageController::Instance()) {
+        c.plants = static_cast<long>(sfc->InstanceCount());
+        c.food = static_cast<long>(sfc->FoodGameObjects().size());
+    }
+    if (scene) c.objects = static_cast<long>(scene->ObjectCount());
+    c.heapKb = HeapKilobytes();
+    return c;
+}
+
+long HeapKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
+std::optional<std::string> MemoryJudge::Judge(int minute, const WorldCounts& now) {
+    if (!started) {
+        started = true;
+        base = most = now;
+        return std::nullopt;
+    }
+    most.animals = std::max(most.animals, now.animals);
+    most.trees = std::max(most.trees, now.trees);
+    most.plants = std::max(most.plants, now.plants);
+    most.food = std::max(most.food, now.food);
+    if (now.heapKb <= AllowedKb()) return std::nullopt;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "minute %d: the heap grew from %ld MB to %ld MB, more than the world's growth allows (%ld MB: "
+                  "%+ld trees, %+ld animals, %+ld plants, %+ld food at most since)",
+                  minute, base.heapKb / 1024, now.heapKb / 1024, AllowedKb() / 1024, most.trees - base.trees,
+                  most.animals - base.animals, most.plants - base.plants, most.food - base.food);
+    return std::string(line);
+}
+
+long MemoryJudge::AllowedKb() const {
+    if (!started) return 0;
+    return base.heapKb + kSlackKb + (most.trees - base.trees) * kTreeKb + (most.animals - base.animals) * kAnimalKb +
+           (most.plants - base.plants) * kPlantKb + (most.food - base.food) * kFoodKb;
+}
+
+void StepTimes::Add(double milliseconds) {
+    const double bin = milliseconds > kSmallestBinMs ? std::log(milliseconds / kSmallestBinMs) / kBinRatio : 0;
+    ++bins[static_cast<size_t>(std::min(bin, static_cast<double>(kBins - 1)))];
+    ++count;
+    worst = std::max(worst, milliseconds);
+}
+
+double StepTimes::Quantile(double q) const {
+    if (count == 0) return 0;
+    const long rank = std::min(count - 1, static_cast<long>(q * static_cast<double>(count)));
+    long below = 0;
+    for (int i = 0; i < kBins; ++i) {
+        below += bins[static_cast<size_t>(i)];
+        // The middle of its bin; the last bin holds everything above the range.
+        if (below > rank) return i == kBins - 1 ? worst : std::min(worst, kSmallestBinMs * std::exp((i + 0.5) * kBinRatio));
+    }
+    return worst;
 }
 
 std::vector<std::string> SoakMonitor::CheckWorld() {
@@ -72,35 +151,34 @@ std::vector<std::string> SoakMonitor::CheckWorld() {
     return found;
 }
 
-void SoakMonitor::Minute() {
+void SoakMonitor::Minute(const engine::Scene* scene) {
     ++checkedMinutes;
     for (const std::string& f : CheckWorld()) faults.push_back("minute " + std::to_string(checkedMinutes) + ": " + f);
-    lastRss = ResidentKilobytes();
-    peakRss = std::max(peakRss, lastRss);
-    if (checkedMinutes == 10) rssAtTen = lastRss;
-    if (rssAtTen > 0 && lastRss > rssAtTen + kGrowthSlackKb)
-        faults.push_back("minute " + std::to_string(checkedMinutes) + ": memory grew from " + std::to_string(rssAtTen / 1024) +
-                         " MB at the tenth minute to " + std::to_string(lastRss / 1024) + " MB");
-    char line[160];
-    std::snprintf(line, sizeof line, "soak: minute %d, %d animals, %ld MB", checkedMinutes,
-                  AnimalController::Instance() ? AnimalController::Instance()->AnimalCount() : 0, lastRss / 1024);
+    const long rss = ResidentKilobytes();
+    peakRss = std::max(peakRss, rss);
+    const WorldCounts w = CountWorld(scene);
+    if (checkedMinutes >= kFirstJudgedMinute)
+        if (auto fault = memory.Judge(checkedMinutes, w)) faults.push_back(std::move(*fault));
+    char line[224];
+    std::snprintf(line, sizeof line,
+                  "soak: minute %d, %ld animals, %ld trees, %ld plants, %ld food, %ld objects, heap %ld MB (may take %ld), resident %ld MB",
+                  checkedMinutes, w.animals, w.trees, w.plants, w.food, w.objects, w.heapKb / 1024, memory.AllowedKb() / 1024,
+                  rss / 1024);
     engine::Log::Message(line);
 }
 
-bool SoakMonitor::Frame(double stepMilliseconds) {
+bool SoakMonitor::Frame(double stepMilliseconds, const engine::Scene* scene) {
     // The first frames load the scene and make its assets: they are start-up, not the simulation.
-    if (++frames > kStartUpFrames) stepMs.push_back(stepMilliseconds);
-    while (engine::Time::time >= 60.0f * static_cast<float>(checkedMinutes + 1)) Minute();
+    if (++frames > kStartUpFrames) steps.Add(stepMilliseconds);
+    while (engine::Time::time >= 60.0f * static_cast<float>(checkedMinutes + 1)) Minute(scene);
     return engine::Time::time >= minutes * 60.0f;
 }
 
 std::string SoakMonitor::Summary() const {
-    std::vector<double> sorted = stepMs;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
     char line[256];
-    std::snprintf(line, sizeof line, "soak: %d simulated minutes, %zu frames, step median %.3f ms, p99 %.3f ms, worst %.3f ms, peak %ld MB, %zu faults",
-                  checkedMinutes, stepMs.size(), at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back(), peakRss / 1024, faults.size());
+    std::snprintf(line, sizeof line, "soak: %d simulated minutes, %ld frames, step median %.3f ms, p99 %.3f ms, worst %.3f ms, peak %ld MB, %zu faults",
+                  checkedMinutes, steps.Count(), steps.Quantile(0.5), steps.Quantile(0.99), steps.Worst(), peakRss / 1024,
+                  faults.size());
     std::string out = line;
     for (const std::string& f : faults) out += "\nsoak fault: " + f;
     return out;

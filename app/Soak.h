@@ -2,20 +2,82 @@
 // The soak's watchman (--soak MINUTES): at every simulated minute it checks that the living world is
 // sound — no more animals than the global cap, no population above its own cap, every animal's
 // position finite, on the map and outside every tree stem, the ground's heights finite — and, from
-// the tenth minute on, that memory does not grow. It ends the run after the given simulated minutes
-// and prints what it measured.
+// the tenth minute on, that memory grows no more than the world does. It ends the run after the given
+// simulated minutes and prints what it measured.
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Scene;
+}
+
 namespace florimo::app {
+
+// What the living world holds at one moment, and the heap it takes.
+struct WorldCounts {
+    long animals = 0, trees = 0, plants = 0, food = 0;
+    long objects = 0;  // scene objects, for the log: each animal and plant brings several
+    long heapKb = 0;   // bytes handed out by the allocator and not yet given back, in kilobytes
+};
+
+// The world's counts now; objects are counted when a scene is given.
+[[nodiscard]] WorldCounts CountWorld(const engine::Scene* scene);
+
+// Memory judged against what the world holds. A growing forest and more animals take more memory, and
+// containers that keep their storage keep what the biggest world needed; a leak takes more with the
+// world no bigger. So from the first judged minute on the heap may exceed that minute's by the budget
+// of every tree, animal, plant and food item beyond the first minute's count (by the most of each seen
+// so far), plus a fixed slack.
+class MemoryJudge {
+public:
+    // What one more object of each kind may take, in kilobytes, and the slack, with room above what each
+    // took over hour-long soaks. A tree took about 52 kB (its share of its segment's combined meshes and
+    // its own records); an animal about 1.2 MB (its built model, its skinned copy, its scene objects, and
+    // for the first of a species the species' models); a plant about 13 kB of its segment's combined cover.
+    static constexpr long kTreeKb = 96;
+    static constexpr long kAnimalKb = 2048;
+    static constexpr long kPlantKb = 16;
+    static constexpr long kFoodKb = 16;
+    // Draw lists and buffers sized by the busiest frame so far, the allocator's own records.
+    static constexpr long kSlackKb = 8 * 1024;
+
+    // The first call sets the baseline. A fault's text when this minute's heap is above its allowance.
+    std::optional<std::string> Judge(int minute, const WorldCounts& now);
+    // The heap this minute may take, in kilobytes (0 before the baseline).
+    [[nodiscard]] long AllowedKb() const;
+
+private:
+    bool started = false;
+    WorldCounts base;
+    WorldCounts most;
+};
+
+// Frame times in a fixed number of bins a percent wide (1 µs to over a minute): the soak's own
+// bookkeeping stays the same size however long it runs.
+class StepTimes {
+public:
+    void Add(double milliseconds);
+    // The value below which fraction q of the frames lie, to within a percent.
+    [[nodiscard]] double Quantile(double q) const;
+    [[nodiscard]] double Worst() const { return worst; }
+    [[nodiscard]] long Count() const { return count; }
+
+private:
+    static constexpr int kBins = 1800;
+    std::array<long, kBins> bins{};
+    long count = 0;
+    double worst = 0;
+};
 
 class SoakMonitor {
 public:
     explicit SoakMonitor(float minutes) : minutes(minutes) {}
 
-    // After each frame, with the frame's simulation wall time in milliseconds. True when the soak has
-    // run its time and the run should end.
-    bool Frame(double stepMilliseconds);
+    // After each frame, with the frame's simulation wall time in milliseconds and the scene it ran.
+    // True when the soak has run its time and the run should end.
+    bool Frame(double stepMilliseconds, const engine::Scene* scene = nullptr);
 
     // The checks of one minute, now; the faults found (empty when sound).
     [[nodiscard]] static std::vector<std::string> CheckWorld();
@@ -24,19 +86,20 @@ public:
     [[nodiscard]] std::string Summary() const;
 
 private:
-    void Minute();
+    void Minute(const engine::Scene* scene);
 
     float minutes;
     int checkedMinutes = 0;
     int frames = 0;
-    std::vector<double> stepMs;
+    StepTimes steps;
     std::vector<std::string> faults;
-    long rssAtTen = 0;   // kilobytes at the tenth minute
+    MemoryJudge memory;
     long peakRss = 0;
-    long lastRss = 0;
 };
 
 // Resident memory of this process in kilobytes (0 where unknown).
 [[nodiscard]] long ResidentKilobytes();
+// The heap in use (allocated and not freed) in kilobytes, also under the address sanitizer.
+[[nodiscard]] long HeapKilobytes();
 
 }  // namespace florimo::app

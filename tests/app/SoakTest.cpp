@@ -1,0 +1,105 @@
+// The soak's own judges: memory weighed against what the world holds, and the frame-time percentiles.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Soak.h"
+
+using namespace florimo::app;
+
+namespace {
+
+// The judged world's first minute: 100 trees, 10 animals, 2000 plants, 300 food items, 200 000 kB.
+WorldCounts World(long trees, long animals, long plants, long food, long heapKb) {
+    WorldCounts w;
+    w.trees = trees;
+    w.animals = animals;
+    w.plants = plants;
+    w.food = food;
+    w.heapKb = heapKb;
+    return w;
+}
+
+struct MemoryCase {
+    const char* name;
+    std::vector<WorldCounts> minutes;  // after the baseline
+    int faultAt;                       // index into minutes of the first fault, -1 for none
+};
+
+}  // namespace
+
+TEST(MemoryJudgeTest, TheHeapMayGrowAsTheWorldDoesAndNoMore) {
+    // Budgets: a tree 96 kB, an animal 2048 kB, a plant or food item 16 kB; slack 8192 kB.
+    const long h = 200000;
+    const std::vector<MemoryCase> cases = {
+        {"a still world within the slack", {World(100, 10, 2000, 300, h + 8192)}, -1},
+        {"a still world, a kilobyte past the slack", {World(100, 10, 2000, 300, h + 8193)}, 0},
+        // 100 more trees: 9600 kB more room.
+        {"a growing forest", {World(200, 10, 2000, 300, h + 17792)}, -1},
+        {"a growing forest, past its room", {World(200, 10, 2000, 300, h + 17793)}, 0},
+        // Five more animals: 10240 kB.
+        {"more animals", {World(100, 15, 2000, 300, h + 18432)}, -1},
+        {"more animals, past their room", {World(100, 15, 2000, 300, h + 18433)}, 0},
+        // 100 plants and 50 food items: 1600 + 800 kB.
+        {"more cover and food", {World(100, 10, 2100, 350, h + 10592)}, -1},
+        {"more cover and food, past their room", {World(100, 10, 2100, 350, h + 10593)}, 0},
+        // Storage kept from the biggest forest: felling does not take the room away.
+        {"felled after growing", {World(200, 10, 2000, 300, h + 17000), World(120, 10, 2000, 300, h + 17000)}, -1},
+        {"the forest stops growing and the heap goes on",
+         {World(200, 10, 2000, 300, h + 17000), World(200, 10, 2000, 300, h + 17500), World(200, 10, 2000, 300, h + 18000)},
+         2},
+        // Fewer trees than at the start give the animals no extra room.
+        {"fewer trees, more heap", {World(50, 10, 2000, 300, h + 9000)}, 0},
+    };
+    for (const MemoryCase& c : cases) {
+        MemoryJudge judge;
+        EXPECT_FALSE(judge.Judge(10, World(100, 10, 2000, 300, h))) << c.name;
+        int first = -1;
+        for (size_t i = 0; i < c.minutes.size(); ++i) {
+            const auto fault = judge.Judge(11 + static_cast<int>(i), c.minutes[i]);
+            if (fault && first < 0) {
+                first = static_cast<int>(i);
+                EXPECT_NE(fault->find("minute " + std::to_string(11 + i)), std::string::npos) << *fault;
+            }
+        }
+        EXPECT_EQ(first, c.faultAt) << c.name;
+    }
+}
+
+TEST(StepTimesTest, PercentilesWithinAPercent) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, int>> values;  // value in ms, how many times
+        double q, expected;
+    };
+    std::vector<std::pair<double, int>> ramp;  // 1, 2, ..., 100 ms
+    for (int i = 1; i <= 100; ++i) ramp.push_back({i, 1});
+    const std::vector<Case> cases = {
+        {"the median of 1..100 is the 51st", ramp, 0.5, 51},
+        {"a quarter of 1..100", ramp, 0.25, 26},
+        {"three quarters of 1..100", ramp, 0.75, 76},
+        {"p99 of 1..100", ramp, 0.99, 100},
+        // 990 frames of a millisecond and ten of 50: the p99 is a slow frame, the median a quick one.
+        {"p99 catches the one slow frame in a hundred", {{1, 990}, {50, 10}}, 0.99, 50},
+        {"p98 does not", {{1, 990}, {50, 10}}, 0.98, 1},
+        {"the median of quick frames", {{1, 990}, {50, 10}}, 0.5, 1},
+        {"frames too quick to measure read 0", {{0, 3}}, 0.5, 0},
+        {"frames beyond a minute keep their worst", {{2, 1}, {90000, 1}}, 0.99, 90000},
+    };
+    for (const Case& c : cases) {
+        StepTimes t;
+        double worst = 0;
+        long count = 0;
+        for (const auto& [ms, n] : c.values)
+            for (int i = 0; i < n; ++i, ++count) {
+                t.Add(ms);
+                worst = std::max(worst, ms);
+            }
+        EXPECT_NEAR(t.Quantile(c.q), c.expected, c.expected * 0.01) << c.name;
+        EXPECT_EQ(t.Count(), count) << c.name;
+        EXPECT_EQ(t.Worst(), worst) << c.name;
+    }
+    EXPECT_EQ(StepTimes().Quantile(0.5), 0);
+}
