@@ -463,7 +463,8 @@ void Movement::MoveAndSample() {
 void Movement::Orient() {
     // A flyer holds its height over the water's surface where the ground lies below it.
     const float ground = isFlying ? std::max(depth, waterLevel + WaterLevelMargin) : depth;
-    targetPosition.y = Mathf::LerpUnclamped(ground + altitude, swimingAltitude, swimingBlend);
+    // Never under the ground: a diver's depth follows the bottom a frame late on a slope.
+    targetPosition.y = std::max(Mathf::LerpUnclamped(ground + altitude, swimingAltitude, swimingBlend), depth);
 
     normal = NatureLib::GetNormal(targetPosition.x, targetPosition.z);
     const float yaw = eulerAngles.y * Mathf::Deg2Rad;
@@ -490,6 +491,7 @@ void Movement::Orient() {
 
 void Movement::Place() {
     if (targetPosition != position) {
+        movementVector = targetPosition - position;
         trans->SetPosition(targetPosition);
         position = targetPosition;
         if (AnimalObjectInstance* record = animalInstance()) record->UpdateCollision();

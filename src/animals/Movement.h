@@ -83,6 +83,7 @@ public:
     engine::Vector3 eulerAngles{0};  // pitch, yaw, roll
     float movementCorrectorDueToRotation = 1;
     float movement = 0;              // horizontal distance moved in the last frame
+    engine::Vector3 movementVector{0};  // the last placement's step, heights included
     float RealVelocityMagnitude = 0; // measured horizontal speed of the last frame
     float RotationVelocity = 0;      // measured yaw rate of the last frame
     engine::Vector3 previousPosition{0}, previousRotation{0};

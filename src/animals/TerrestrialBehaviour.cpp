@@ -472,8 +472,8 @@ void TerrestrialBehaviour::CheckStuck() {
     if (foodTarget || !stuck) return;
     Movement& m = *movement;
     if (m.inFrontOfWall) {
+        Vector3 away = Vec3::FromTo(m.target, m.position);  // the target it had, before the run picks one
         SetTerrestrialState(TerrestrialState::RUN);
-        Vector3 away = Vec3::FromTo(m.target, m.position);
         const float len = glm::length(away);
         away = len > 0 ? away / len : -m.forward;
         m.RunTo(m.position + away * 2.0f);

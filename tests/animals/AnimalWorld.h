@@ -13,6 +13,7 @@
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/world/WorldScene.h"
 #include "engine/core/GameObject.h"
@@ -56,8 +57,8 @@ protected:
     }
 
     // The world; flat dry ground at height 0 (the water 2 units below it) unless `relief`. zoom starts it in
-    // the zoom view.
-    void Build(bool zoom = false, bool relief = false) {
+    // the zoom view; groundCover adds the ground-cover controller (wild food and thrown food live there).
+    void Build(bool zoom = false, bool relief = false, bool groundCover = false) {
         engine::Screen::SetSize(1280, 800);
         runtime.reset();
         runtime = std::make_unique<engine::Runtime>();
@@ -73,6 +74,7 @@ protected:
         }
         trees = &content::BuildTrees(scene);
         trees->InitialForests = 0;
+        if (groundCover) content::BuildGroundCover(scene, false);
         content::Ecosystem eco = content::BuildEcosystem(scene, trees);
         eco.grid->AnimalPopulations.clear();
         ac = eco.animals;

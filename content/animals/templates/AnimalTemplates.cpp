@@ -21,10 +21,12 @@
 #include "src/animals/AnimalGameObject.h"
 #include "src/animals/AnimalTrail.h"
 #include "src/animals/AnimationSoundFx.h"
+#include "src/animals/BeaverBehaviour.h"
 #include "src/animals/Bones.h"
 #include "src/animals/FlyerBehaviour.h"
 #include "src/animals/Movement.h"
 #include "src/animals/TerrestrialBehaviour.h"
+#include "src/animals/WolfBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/foundation/Components.h"
 #include "src/light_sound/DayTime.h"
@@ -145,7 +147,7 @@ std::shared_ptr<const engine::AnimationClip> ClipOf(const AnimalSpecies& s, cons
 }
 
 // The behaviour class a species runs, by its "BehaviourClass" name: "Base" is the framework's generic
-// behaviour. Wolves and beavers run the ground animals' behaviour until their own classes exist.
+// behaviour.
 AnimalBehaviour& AddBehaviour(GameObject& root, const json& v, const std::string& where) {
     std::string kind = "Terrestrial";
     if (const auto it = v.find("BehaviourClass"); it != v.end()) {
@@ -154,7 +156,9 @@ AnimalBehaviour& AddBehaviour(GameObject& root, const json& v, const std::string
         else
             Log::Error(where + ": BehaviourClass is not a name; using Terrestrial");
     }
-    if (kind == "Terrestrial" || kind == "Wolf" || kind == "Beaver") return root.AddComponent<TerrestrialBehaviour>();
+    if (kind == "Terrestrial") return root.AddComponent<TerrestrialBehaviour>();
+    if (kind == "Wolf") return root.AddComponent<WolfBehaviour>();
+    if (kind == "Beaver") return root.AddComponent<BeaverBehaviour>();
     if (kind == "Flyer") return root.AddComponent<FlyerBehaviour>();
     if (kind == "Base") return root.AddComponent<AnimalBehaviour>();
     Log::Error(where + ": BehaviourClass '" + kind + "' is not known; using Terrestrial");
@@ -182,6 +186,16 @@ void ApplyTerrestrial(TerrestrialBehaviour& t, const AnimalSpecies& s, const jso
     Range(v, "EatPeriodRange", t.EatPeriodRange, where);
     Range(v, "MovementDurationRange", t.MovementDurationRange, where);
     Range(v, "MovementPeriodRange", t.MovementPeriodRange, where);
+}
+
+// The beaver's dive clip and its times under and over the water.
+void ApplyBeaver(BeaverBehaviour& b, const AnimalSpecies& s, const json& v, const std::string& where) {
+    b.DiveAnimation = ClipOf(s, s.clips.Dive);
+    b.IdleSwimAnimation = ClipOf(s, s.clips.IdleSwim);
+    Range(v, "TimeBellowWaterInterval", b.TimeBellowWaterInterval, where);
+    Range(v, "TimeOverWaterInterval", b.TimeOverWaterInterval, where);
+    Number(v, "DiveAnimationSpeed", b.DiveAnimationSpeed, where);
+    Number(v, "SwimUpAnimationSpeed", b.SwimUpAnimationSpeed, where);
 }
 
 // The bird's clips from its model and its flight values.
@@ -287,6 +301,7 @@ GameObject& BuildAnimal(engine::Scene& scene, AnimalCategory category, const jso
     if (auto* terrestrial = dynamic_cast<TerrestrialBehaviour*>(&behaviour))
         ApplyTerrestrial(*terrestrial, s, behaviourValues, where);
     if (auto* flyer = dynamic_cast<FlyerBehaviour*>(&behaviour)) ApplyFlyer(*flyer, s, behaviourValues, where);
+    if (auto* beaver = dynamic_cast<BeaverBehaviour*>(&behaviour)) ApplyBeaver(*beaver, s, behaviourValues, where);
 
     GameObject& zoom = BuildAnimalModel(category, AnimalDetail::Zoom, scene, &root.transform());
     GameObject& lod = BuildAnimalModel(category, AnimalDetail::OverView, scene, &root.transform());
