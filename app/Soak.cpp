@@ -134,7 +134,10 @@ std::vector<std::string> SoakMonitor::CheckWorld() {
             }
             if (p.x < 0 || p.z < 0 || p.x > size || p.z > size)
                 found.push_back("an animal stands off the map at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")");
-            if (NatureLib::TestCollisionMasked(p.x, p.z, 0.01f, CollisionMask::TreeStem)) {
+            // Birds fly over trees and perch in them, close to the trunk: only the animals on the ground
+            // must keep out of the stems.
+            if (animal->AnimalCategory != AnimalCategory::Bird &&
+                NatureLib::TestCollisionMasked(p.x, p.z, 0.01f, CollisionMask::TreeStem)) {
                 char line[200];
                 std::snprintf(line, sizeof line, "a %s (%s, %.2f m above the ground) stands inside a tree stem at (%.2f, %.2f)",
                               SpeciesName(animal->AnimalCategory), animal->StateName(), p.y - NatureLib::GetDepth(p.x, p.z), p.x, p.z);
