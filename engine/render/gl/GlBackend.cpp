@@ -855,10 +855,10 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
     }
     // Core from OpenGL 4.2 and ES 3.0; the 3.3 loader leaves it out. Without it textures are made level
     // by level.
-    if (!settings.gles && !(major > 4 || (major == 4 && minor >= 2)) && !HasExtension("GL_ARB_texture_storage"))
-        glad_glTexStorage2D = nullptr;
-    else if (!glad_glTexStorage2D)
-        glad_glTexStorage2D = reinterpret_cast<PFNGLTEXSTORAGE2DPROC>(settings.loader("glTexStorage2D"));
+    if (!settings.gles)
+        glad_glTexStorage2D = major > 4 || (major == 4 && minor >= 2) || HasExtension("GL_ARB_texture_storage")
+                                  ? reinterpret_cast<PFNGLTEXSTORAGE2DPROC>(settings.loader("glTexStorage2D"))
+                                  : nullptr;
     std::unique_ptr<GlBackend> b(new GlBackend());
     Impl& s = *b->impl;
     s.context->gles = settings.gles;
