@@ -12,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
+#include "content/animals/WildlifeScenes.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
@@ -181,6 +182,7 @@ int RunGame(const Options& options) {
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
+    content::RegisterWildlifeScenes(runtime.Scenes(), startView);
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
