@@ -124,11 +124,23 @@ void BM_OverviewDrawCalls(benchmark::State& state) {
     CoveredWorld world(true);
     world.runtime->RunFrames(60);
     for (auto _ : state) world.runtime->Step(1.0f / 60.0f);
-    // All draws of the frame, and those of the ground cover (one combined mesh a segment).
-    int plants = 0;
-    for (const auto& d : world.null->LastFrame().draws) plants += d.materialName == "SubFoilage";
+    // All draws of the frame, and where they go: the ground cover (one combined mesh a segment), the
+    // ground, the water, the trees with their shadows, and the walls of the map's sides.
+    int plants = 0, ground = 0, water = 0, trees = 0, walls = 0;
+    for (const auto& d : world.null->LastFrame().draws) {
+        const std::string& m = d.materialName;
+        plants += m == "SubFoilage";
+        ground += m.starts_with("Ground");
+        water += m == "Water";
+        trees += m == "Tree" || m == "FadeTree" || m == "Shadow";
+        walls += m == "Edge" || m == "WaterEdge";
+    }
     state.counters["draws"] = static_cast<double>(world.null->LastFrame().draws.size());
     state.counters["groundCoverDraws"] = plants;
+    state.counters["groundDraws"] = ground;
+    state.counters["waterDraws"] = water;
+    state.counters["treeDraws"] = trees;
+    state.counters["wallDraws"] = walls;
     state.counters["plants"] = static_cast<double>(SubFoilageController::Instance()->InstanceCount());
 }
 BENCHMARK(BM_OverviewDrawCalls)->Iterations(20)->Unit(benchmark::kMicrosecond);

@@ -128,50 +128,65 @@ void BuildAnimalLineUp(Scene& scene) {
 void BuildAnimalOverView(Scene& scene) {
     RegisterAnimalModels();
     RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.52f, 0.55f, 0.62f, 1);
+    RenderSettings::ambientLight = Color(0.39f, 0.42f, 0.48f, 1);
+    // The overview camera's pose in the game: 96 units out, 1.05 times that up, a 54 degree view.
     GameObject& cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.fieldOfView = 40;
-    camera.farClipPlane = 200;
-    camera.backgroundColor = Color(0.7f, 0.83f, 0.95f, 1);
-    cameraObject.transform().SetPosition({0, 30, -30});
+    camera.fieldOfView = 54;
+    camera.farClipPlane = 400;
+    camera.backgroundColor = Color(0.55f, 0.76f, 0.93f, 1);
+    cameraObject.transform().SetPosition({0, 96 * 1.05f, -96});
     cameraObject.transform().LookAt(Vector3(0, 0, 0));
     GameObject& sunObject = scene.CreateGameObject("Sun");
     Light& sun = sunObject.AddComponent<Light>();
-    sun.intensity = 0.9f;
+    sun.color = Color(1.0f, 0.96f, 0.88f, 1);
+    sun.intensity = 1.05f;
     sun.shadows = LightShadows::Soft;
-    sun.shadowStrength = 0.5f;
-    sunObject.transform().SetRotation(Quat::Euler(55, 30, 0));
+    sun.shadowStrength = 0.55f;
+    sunObject.transform().SetRotation(Quat::Euler(45, 70, 0));
     auto ground = std::make_shared<Material>(Shaders::Builtin("Standard"), "Meadow");
-    ground->SetColor(Color(0.52f, 0.74f, 0.4f, 1));
+    ground->SetColor(Color(0.36f, 0.66f, 0.2f, 1));  // the lowland grass of the map
     MeshObject(scene, "Ground", Primitives::Plane(120, 8), ground);
 
-    // A few trees for scale, then a small herd of each species around them.
+    // Front row: one of each species, side-on; behind it trees and two more of each, turned.
     auto bark = std::make_shared<Material>(Shaders::Builtin("Standard"), "Trees");
     bark->SetMainTexture(TreePalette::Texture());
-    const Vector3 trees[] = {{-9, 0, 4}, {-3, 0, 9}, {6, 0, 7}, {11, 0, -2}, {-12, 0, -6}, {2, 0, -9}};
     for (int i = 0; i < 6; ++i) {
         auto model = MakeTreeModel(static_cast<TreeCategory>(i % 5), 1 + i % TreeVariants);
-        MeshObject(scene, "Tree", model->SharedLODMesh, bark).transform().SetPosition(trees[i]);
+        MeshObject(scene, "Tree", model->SharedLODMesh, bark).transform().SetPosition({-20.0f + 8.0f * static_cast<float>(i), 0, 10});
     }
+    auto place = [&](AnimalCategory c, const Vector3& at, float heading) {
+        const AnimalSpecies& s = LoadedSpecies(c);
+        GameObject& model = BuildAnimalModel(c, AnimalDetail::OverView, scene);
+        model.transform().SetPositionAndRotation(at, Quat::Euler(0, heading, 0));
+        model.transform().SetLocalScale(Vector3(s.OverViewScale));
+        model.GetComponent<SkinnedMeshRenderer>()->GetMaterial()->SetColor("_Color", s.AnimalTintColor.Evaluate(0.5f));
+        auto* animation = model.GetComponent<Animation>();
+        const std::string& wanted = ChosenClip().empty() ? s.clips.Walk : ChosenClip();
+        animation->clip = s.FindClip(wanted) ? wanted : s.clips.Idle;
+        for (const char* event : {"LightFootStep", "HeavyFootStep", "WaterFootStep", "BreathIn", "BreathOut"})
+            animation->AddEventHandler(event, [](const AnimationEvent&) {});
+    };
     int k = 0;
+    for (const LineUpPlace& p : OverViewPlaces()) {
+        place(p.category, p.position, -90);
+        for (int i = 1; i <= 2; ++i, ++k)
+            place(p.category, p.position + Vector3(i == 1 ? -1.8f : 1.8f, -p.position.y, 9.0f + 4.0f * static_cast<float>(i)),
+                  40.0f + 110.0f * static_cast<float>(k));
+    }
+}
+
+std::vector<LineUpPlace> OverViewPlaces() {
+    std::vector<LineUpPlace> out;
+    float x = -24;
     for (AnimalCategory c : AllSpecies) {
         const AnimalSpecies& s = LoadedSpecies(c);
-        for (int i = 0; i < 3; ++i, ++k) {
-            const float a = static_cast<float>(k) * 2.4f, r = 4.0f + static_cast<float>(k % 5) * 2.6f;
-            GameObject& model = BuildAnimalModel(c, AnimalDetail::OverView, scene);
-            const float lift = c == AnimalCategory::Bird ? 3.0f : 0.0f;
-            model.transform().SetPositionAndRotation({std::cos(a) * r, lift, std::sin(a) * r},
-                                                     Quat::Euler(0, static_cast<float>(k) * 47.0f, 0));
-            model.transform().SetLocalScale(Vector3(s.OverViewScale));
-            model.GetComponent<SkinnedMeshRenderer>()->GetMaterial()->SetColor("_Color", s.AnimalTintColor.Evaluate(0.5f));
-            auto* animation = model.GetComponent<Animation>();
-            animation->clip = s.clips.Walk;
-            for (const char* event : {"LightFootStep", "HeavyFootStep"})
-                animation->AddEventHandler(event, [](const AnimationEvent&) {});
-        }
+        const Vector3 p(x, c == AnimalCategory::Bird ? 2.0f : 0.0f, -6);
+        out.push_back({c, p, p + s.BodyCentre * s.OverViewScale});
+        x += 8;
     }
+    return out;
 }
 
 void RegisterAnimalLineUp(SceneManager& scenes) {

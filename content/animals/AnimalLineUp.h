@@ -12,7 +12,9 @@ namespace florimo::content {
 
 inline constexpr const char* kAnimalsScene = "Animals";
 // "AnimalsOverView": three of each species as low-detail models at their overview scale among a few
-// trees, seen from the height of the overview camera.
+// trees, seen from where the game's overview camera stands (one side-on in front, left to right as the
+// camera sees it: hare, bear, fox, deer, beaver, wolf, bird; two more of each behind it). Each plays
+// the clip chosen with SetLineUpClip, or its walk.
 inline constexpr const char* kAnimalsOverViewScene = "AnimalsOverView";
 
 // The clip every animal plays ("" = each species' walk). A species without that clip plays its idle.
@@ -29,5 +31,8 @@ struct LineUpPlace {
     engine::Vector3 bodyCentre;
 };
 [[nodiscard]] std::vector<LineUpPlace> LineUpPlaces();
+// The same for the front row of "AnimalsOverView" (side-on, facing the camera's left, at the
+// species' overview scale; the body centre is where the scaled model's torso is).
+[[nodiscard]] std::vector<LineUpPlace> OverViewPlaces();
 
 }  // namespace florimo::content

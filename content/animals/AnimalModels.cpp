@@ -30,7 +30,7 @@ struct Look {
     std::optional<Palette> polar, variant;
     engine::Gradient tint;
     float incandescent = 0.08f;
-    float overViewScale = 3;
+    float overViewScale = 3;  // the overview camera stands some 140 units off
 };
 
 engine::Gradient Tints(const Color& a, const Color& b) { return engine::Gradient::TwoColors(a, b); }
@@ -151,7 +151,7 @@ Look LookOf(AnimalCategory c) {
         l.polar = Palette{white, Rgb(255, 255, 255), eyes, Rgb(245, 185, 185), white, Rgb(240, 240, 240), eyeWhite,
                           Rgb(235, 235, 235)};
         l.tint = Tints(Rgb(235, 228, 220), Rgb(255, 252, 245));
-        l.overViewScale = 4;
+        l.overViewScale = 8.5f;
         break;
     case AnimalCategory::Bear:
         l.normal = {Rgb(104, 68, 44), Rgb(186, 146, 104), eyes, Rgb(70, 46, 30), Rgb(230, 220, 200), Rgb(86, 58, 38),
@@ -159,7 +159,7 @@ Look LookOf(AnimalCategory c) {
         l.polar = Palette{Rgb(246, 244, 236), Rgb(255, 252, 240), eyes, Rgb(60, 55, 55), white, Rgb(236, 232, 222),
                           eyeWhite, Rgb(238, 234, 224)};
         l.tint = Tints(Rgb(225, 215, 205), Rgb(255, 248, 238));
-        l.overViewScale = 2.2f;
+        l.overViewScale = 4.6f;
         break;
     case AnimalCategory::Fox:
         l.normal = {Rgb(232, 112, 36), Rgb(250, 244, 232), eyes, Rgb(60, 40, 35), Rgb(240, 240, 230), Rgb(64, 44, 38),
@@ -167,7 +167,7 @@ Look LookOf(AnimalCategory c) {
         l.polar = Palette{Rgb(248, 248, 246), Rgb(255, 255, 255), eyes, Rgb(210, 210, 214), white, Rgb(226, 226, 230),
                           eyeWhite, Rgb(240, 240, 240)};
         l.tint = Tints(Rgb(240, 226, 215), Rgb(255, 250, 240));
-        l.overViewScale = 3.2f;
+        l.overViewScale = 7.5f;
         break;
     case AnimalCategory::Deer:
         l.normal = {Rgb(184, 120, 70), Rgb(242, 228, 206), eyes, Rgb(120, 80, 60), Rgb(214, 186, 140), Rgb(90, 62, 44),
@@ -175,13 +175,13 @@ Look LookOf(AnimalCategory c) {
         l.variant = l.normal;
         (*l.variant)[Horn] = Color(0, 0, 0, 0);  // a doe: no antlers
         l.tint = Tints(Rgb(230, 220, 210), Rgb(255, 250, 240));
-        l.overViewScale = 2.2f;
+        l.overViewScale = 4.6f;
         break;
     case AnimalCategory::Beaver:
         l.normal = {Rgb(146, 90, 50), Rgb(184, 136, 92), eyes, Rgb(70, 56, 52), Rgb(250, 200, 70), Rgb(70, 50, 40),
                     eyeWhite, Rgb(104, 66, 38)};
         l.tint = Tints(Rgb(228, 218, 208), Rgb(255, 250, 242));
-        l.overViewScale = 3.6f;
+        l.overViewScale = 8.5f;
         break;
     case AnimalCategory::Wolf:
         l.normal = {Rgb(138, 142, 150), Rgb(228, 228, 226), eyes, Rgb(70, 70, 76), Rgb(240, 240, 230), Rgb(110, 112, 120),
@@ -189,7 +189,7 @@ Look LookOf(AnimalCategory c) {
         l.variant = Palette{Rgb(66, 66, 74), Rgb(130, 130, 136), Rgb(25, 22, 24), Rgb(40, 40, 46), white, Rgb(54, 54, 60),
                             eyeWhite, Rgb(52, 52, 60)};
         l.tint = Tints(Rgb(225, 228, 235), Rgb(252, 252, 255));
-        l.overViewScale = 2.6f;
+        l.overViewScale = 5.6f;
         break;
     case AnimalCategory::Bird:
         l.normal = {Rgb(64, 130, 220), Rgb(246, 140, 60), eyes, Rgb(40, 80, 170), Rgb(255, 200, 40), Rgb(220, 120, 60),
@@ -197,7 +197,7 @@ Look LookOf(AnimalCategory c) {
         l.variant = Palette{Rgb(220, 50, 50), Rgb(250, 200, 120), eyes, Rgb(150, 30, 40), Rgb(255, 190, 40),
                             Rgb(200, 110, 60), eyeWhite, Rgb(180, 40, 40)};
         l.tint = Tints(Rgb(225, 230, 240), Rgb(255, 255, 255));
-        l.overViewScale = 4;
+        l.overViewScale = 11.5f;
         break;
     }
     return l;
@@ -233,8 +233,11 @@ std::shared_ptr<SpeciesModels> MakeModels(AnimalCategory c) {
     AnimalSpecies& s = *m->species;
     s.category = c;
     s.name = SpeciesName(c);
-    m->built = BuildShape(s);
     const Look look = LookOf(c);
+    // The low-detail model's outline is sized for the scale it is drawn at.
+    s.OverViewScale = look.overViewScale;
+    s.ZoomViewScale = 1;
+    m->built = BuildShape(s);
     s.Texture = SkinTexture(s.name, look.normal);
     if (look.polar) s.PolarTexture = SkinTexture(s.name + "Polar", *look.polar);
     if (look.variant) s.VariantTexture = SkinTexture(s.name + "Variant", *look.variant);
@@ -242,9 +245,6 @@ std::shared_ptr<SpeciesModels> MakeModels(AnimalCategory c) {
     s.Incandescent = look.incandescent;
     s.PolarIncandescent = look.incandescent * 0.5f;  // white fur glows enough on its own
     s.VariantIncandescent = look.incandescent * 1.5f;
-    // The overview camera stands some 140 units off: half as big again lets a child tell them apart there.
-    s.OverViewScale = look.overViewScale * 1.5f;
-    s.ZoomViewScale = 1;
     s.material = std::make_shared<engine::Material>(AnimalShader(), s.name);
     s.material->SetTexture("_MainTex", s.Texture);
     s.material->SetFloat("_Incandescent", s.Incandescent);

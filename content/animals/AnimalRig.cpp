@@ -97,6 +97,28 @@ void SkinBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vect
     }
 }
 
+void SkinBuilder::ShellTriangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w) {
+    // The model stands on the ground plane: a shell under the feet would only sink into the ground.
+    for (Vector3* p : {&a, &b, &c}) p->y = std::max(p->y, 0.0f);
+    Vector3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    if (len < 1e-10f) return;
+    n /= len;
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) > 0) {
+        std::swap(b, c);
+        n = -n;
+    }
+    const Color face(outlineShade, outlineShade, outlineShade, 1);
+    for (const Vector3& p : {a, b, c}) {
+        indices.push_back(static_cast<int>(vertices.size()));
+        vertices.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(SlotUv(slot));
+        colors.push_back(face);
+        weights.push_back(w(p));
+    }
+}
+
 namespace {
 struct Sphere {
     std::vector<Vector3> corners;
@@ -140,10 +162,15 @@ void SkinBuilder::Blob(const Vector3& centre, const Vector3& radii, int detail, 
                        const Quaternion& rotation, float lumps) {
     const Sphere& unit = UnitSphere(std::clamp(detail, 0, 3));
     std::uniform_real_distribution<float> lump(-lumps, lumps);
-    std::vector<Vector3> p(unit.corners.size());
-    for (size_t i = 0; i < p.size(); ++i)
-        p[i] = centre + rotation * (unit.corners[i] * radii * (1 + (lumps > 0 ? lump(rng) : 0.0f)));
+    std::vector<Vector3> p(unit.corners.size()), shell(unit.corners.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Vector3 r = radii * (1 + (lumps > 0 ? lump(rng) : 0.0f));
+        p[i] = centre + rotation * (unit.corners[i] * r);
+        shell[i] = centre + rotation * (unit.corners[i] * (r + Vector3(outline)));
+    }
     for (auto [a, b, c] : unit.faces) Triangle(p[a], p[b], p[c], slot, centre, w);
+    if (Outlined(slot))
+        for (auto [a, b, c] : unit.faces) ShellTriangle(shell[a], shell[b], shell[c], slot, centre, w);
 }
 
 void SkinBuilder::Tube(const Vector3& p0, float r0, const Vector3& p1, float r1, int sides, int slot,
@@ -167,6 +194,19 @@ void SkinBuilder::Tube(const Vector3& p0, float r0, const Vector3& p1, float r1,
         if (r1 > 0) Triangle(a1, b1, b0, slot, mid, w);
         if (cap0 && r0 > 0) Triangle(p0, a0, a1, slot, p0 + dir, w);
         if (cap1 && r1 > 0) Triangle(p1, b0, b1, slot, p1 - dir, w);
+    }
+    if (!Outlined(slot)) return;
+    // The shell reaches `outline` past each closed end and past a cone's apex.
+    const Vector3 q0 = p0 - dir * (cap0 && r0 > 0 ? outline : 0.0f);
+    const Vector3 q1 = p1 + dir * (r1 == 0 || cap1 ? outline : 0.0f);
+    const float s0 = r0 > 0 ? r0 + outline : 0, s1 = r1 > 0 ? r1 + outline : 0;
+    for (int i = 0; i < sides; ++i) {
+        const Vector3 a0 = ring(q0, s0, i), a1 = ring(q0, s0, i + 1);
+        const Vector3 b0 = ring(q1, s1, i), b1 = ring(q1, s1, i + 1);
+        if (s0 > 0) ShellTriangle(a0, a1, b0, slot, mid, w);
+        if (s1 > 0) ShellTriangle(a1, b1, b0, slot, mid, w);
+        if (cap0 && s0 > 0) ShellTriangle(q0, a0, a1, slot, q0 + dir, w);
+        if (cap1 && s1 > 0) ShellTriangle(q1, b0, b1, slot, q1 - dir, w);
     }
 }
 

@@ -84,13 +84,27 @@ public:
         Tube(base, radius, apex, 0, sides, slot, w, true, false);
     }
 
+    // An outline for a model seen from afar: from now on every Blob and Tube (but the eyes' and
+    // highlights' slots) also gets a shell `width` larger all round, turned inside out and darkened to
+    // `shade` of its colour. With back faces culled only the shell's rim shows, round the silhouette
+    // and where one part overlaps another. A width of 0 turns it off.
+    void SetOutline(float width, float shade) {
+        outline = width;
+        outlineShade = shade;
+    }
+
     [[nodiscard]] int VertexCount() const { return static_cast<int>(vertices.size()); }
     // The skinned mesh: per-face normals, skin-slot texture coordinates, shade colours, weights and the
     // rig's bind poses.
     [[nodiscard]] std::shared_ptr<engine::Mesh> Build(const std::string& name, const Rig& rig) const;
 
 private:
+    // A face of an outline shell: facing `inside`, with the outline's flat shade.
+    void ShellTriangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w);
+    [[nodiscard]] bool Outlined(int slot) const { return outline > 0 && slot != Dark && slot != EyeWhite; }
+
     std::mt19937 rng;
+    float outline = 0, outlineShade = 0.3f;
     std::vector<Vector3> vertices, normals;
     std::vector<engine::Vector2> uvs;
     std::vector<Color> colors;

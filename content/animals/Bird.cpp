@@ -42,9 +42,13 @@ BirdBones MakeRig(Rig& rig) {
     return b;
 }
 
-std::shared_ptr<engine::Mesh> MakeMesh(const Rig& rig, const BirdBones& b, bool zoom, const std::string& name) {
+std::shared_ptr<engine::Mesh> MakeMesh(const Rig& rig, const BirdBones& b, bool zoom, const std::string& name,
+                                       float outline = 0) {
     SkinBuilder m(zoom ? 21u : 22u);
+    m.SetOutline(outline, OutlineShade);
     const int big = zoom ? 2 : 1, small = zoom ? 1 : 0;
+    // Seen from afar the beak and the wings are what make a bird: the low-detail model has them bigger.
+    const float beak = zoom ? 1.0f : 1.5f, wingSize = zoom ? 1.0f : 1.3f;
     const Vector3 bodyC(0, kBodyY, -0.005f);
     m.Blob(bodyC, kBodyR, big, Coat, Rigid(b.hips));
     m.Blob(bodyC + Vector3(0, -0.018f, 0.03f), kBodyR * Vector3(0.86f, 0.8f, 0.75f), small, Light, Rigid(b.hips));
@@ -54,7 +58,9 @@ std::shared_ptr<engine::Mesh> MakeMesh(const Rig& rig, const BirdBones& b, bool 
     m.Blob(head, {0.052f, 0.05f, 0.055f}, big, Coat, Rigid(b.head));
     m.Blob(head + Vector3(0, -0.02f, 0.02f), {0.04f, 0.032f, 0.04f}, small, Light, Rigid(b.head));
     // Beak: a short cone, a little open at the base.
-    m.Cone(head + Vector3(0, -0.005f, 0.042f), 0.02f, rig.ModelPosition(b.mouth), zoom ? 6 : 4, Horn, Rigid(b.head));
+    const Vector3 beakBase = head + Vector3(0, -0.005f, 0.042f);
+    m.Cone(beakBase, 0.02f * beak, beakBase + (rig.ModelPosition(b.mouth) - beakBase) * beak, zoom ? 6 : 4, Horn,
+           Rigid(b.head));
     for (float side : {-1.0f, 1.0f}) {
         const Vector3 eye = head + Vector3(side * 0.038f, 0.012f, 0.03f);
         m.Blob(eye, Vector3(0.011f), 1, Dark, Rigid(b.head), {1, 0, 0, 0}, 0);
@@ -67,8 +73,10 @@ std::shared_ptr<engine::Mesh> MakeMesh(const Rig& rig, const BirdBones& b, bool 
         const Vector3 dir = glm::normalize(w1 - w0);
         const Quaternion along = FromToRotation(engine::Vec::Right, dir);
         const float inner = glm::length(w1 - w0);
-        m.Blob((w0 + w1) * 0.5f + Vector3(0, 0, -0.01f), {inner * 0.55f, 0.012f, 0.055f}, small, Back, Rigid(wing), along, 0.02f);
-        m.Blob(w1 + dir * 0.06f + Vector3(0, 0, -0.02f), {0.075f, 0.01f, 0.042f}, small, Accent, Rigid(tip), along, 0.02f);
+        m.Blob((w0 + w1) * 0.5f + Vector3(0, 0, -0.01f), {inner * 0.55f, 0.012f, 0.055f * wingSize}, small, Back, Rigid(wing),
+               along, 0.02f);
+        m.Blob(w1 + dir * (0.06f * wingSize) + Vector3(0, 0, -0.02f), Vector3(0.075f, 0.01f, 0.042f) * Vector3(wingSize, 1, wingSize),
+               small, Accent, Rigid(tip), along, 0.02f);
     }
     // Tail fan.
     const Vector3 tail = rig.ModelPosition(b.tail);
@@ -232,7 +240,7 @@ BuiltModel BuildBird(AnimalSpecies& species) {
     const BirdBones b = MakeRig(out.rig);
     const Rig& rig = out.rig;
     out.zoom = MakeMesh(rig, b, true, species.name + "Zoom");
-    out.overview = MakeMesh(rig, b, false, species.name + "OverView");
+    out.overview = MakeMesh(rig, b, false, species.name + "OverView", OutlineWidth / species.OverViewScale);
 
     AnimalBonePaths& p = species.bones;
     p.HeadBone = rig.Path(b.head);

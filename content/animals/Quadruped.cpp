@@ -67,9 +67,23 @@ void AddEye(SkinBuilder& m, const Vector3& centre, float r, const WeightFn& w, b
     if (highlight) m.Blob(centre + Vector3(0, r * 0.35f, r * 0.55f), Vector3(r * 0.38f), 0, EyeWhite, w, {1, 0, 0, 0}, 0);
 }
 
-std::shared_ptr<engine::Mesh> MakeMesh(const QuadShape& s, const Rig& rig, const QuadBones& b, bool zoom,
-                                       const std::string& name) {
+// The overview's caricature of a shape: bigger head, ears, tail, antlers and thicker legs.
+QuadShape Caricatured(QuadShape s) {
+    const QuadShape::Caricature& c = s.overview;
+    s.head *= c.head;
+    s.muzzleR *= c.head;
+    s.earLength *= c.ears, s.earWidth *= c.ears;
+    s.tailR *= c.tail, s.tailLength *= c.tail;
+    s.upperLegR *= c.legs, s.lowerLegR *= c.legs, s.pawR *= std::sqrt(c.legs);
+    return s;
+}
+
+std::shared_ptr<engine::Mesh> MakeMesh(const QuadShape& shape, const Rig& rig, const QuadBones& b, bool zoom,
+                                       const std::string& name, float outline = 0) {
+    const QuadShape s = zoom ? shape : Caricatured(shape);
+    const float antlerSize = zoom ? 1.0f : shape.overview.antlers;
     SkinBuilder m(zoom ? 11u : 12u);
+    m.SetOutline(outline, OutlineShade);
     const int big = zoom ? 2 : 1, small = zoom ? 1 : 0, sides = zoom ? 7 : 5;
     const Vector3 hip = rig.ModelPosition(b.hips), shoulder = rig.ModelPosition(b.chest);
     const float midY = (s.hipY + s.shoulderY) / 2 + s.torsoLift;
@@ -145,22 +159,25 @@ std::shared_ptr<engine::Mesh> MakeMesh(const QuadShape& s, const Rig& rig, const
 
     // Antlers: a beam up and out from the top of the head with two tines.
     if (s.antlers) {
+        m.SetOutline(0, OutlineShade);  // thin tines would be all outline: they show light against the dark rims
         for (float side : {-1.0f, 1.0f}) {
             const WeightFn w = Rigid(b.antlers);
-            const float r = s.head.x * 0.16f;
+            const float a = antlerSize, r = shape.head.x * 0.16f * a;
             const Vector3 root = head + Vector3(side * s.head.x * 0.45f, s.head.y * 0.8f, -s.head.z * 0.05f);
-            const Vector3 mid = root + Vector3(side * 0.07f, 0.11f, -0.03f);
-            const Vector3 top = mid + Vector3(side * 0.05f, 0.11f, -0.04f);
+            const Vector3 mid = root + Vector3(side * 0.07f, 0.11f, -0.03f) * a;
+            const Vector3 top = mid + Vector3(side * 0.05f, 0.11f, -0.04f) * a;
             m.Tube(root, r, mid, r * 0.85f, 5, Horn, w);
             m.Tube(mid, r * 0.85f, top, r * 0.45f, 5, Horn, w);
             m.Blob(top, Vector3(r * 0.5f), 0, Horn, w, {1, 0, 0, 0}, 0);
             const Vector3 brow = root + (mid - root) * 0.35f;
-            m.Tube(brow, r * 0.7f, brow + Vector3(side * 0.015f, 0.07f, 0.07f), r * 0.35f, 4, Horn, w);
-            m.Tube(mid, r * 0.7f, mid + Vector3(side * 0.07f, 0.07f, 0.04f), r * 0.35f, 4, Horn, w);
-            m.Tube(mid + (top - mid) * 0.6f, r * 0.55f, mid + (top - mid) * 0.6f + Vector3(0, 0.05f, 0.05f), r * 0.3f, 4,
-                   Horn, w);
+            m.Tube(brow, r * 0.7f, brow + Vector3(side * 0.015f, 0.07f, 0.07f) * a, r * 0.35f, 4, Horn, w);
+            m.Tube(mid, r * 0.7f, mid + Vector3(side * 0.07f, 0.07f, 0.04f) * a, r * 0.35f, 4, Horn, w);
+            m.Tube(mid + (top - mid) * 0.6f, r * 0.55f, mid + (top - mid) * 0.6f + Vector3(0, 0.05f, 0.05f) * a, r * 0.3f,
+                   4, Horn, w);
         }
     }
+
+    m.SetOutline(outline, OutlineShade);
 
     // Legs: upper and lower tubes, a paw at the ground.
     for (int i = 0; i < 4; ++i) {
@@ -502,7 +519,7 @@ BuiltModel BuildQuadruped(const QuadShape& s, AnimalSpecies& species) {
     const QuadBones b = MakeRig(s, out.rig);
     const Rig& rig = out.rig;
     out.zoom = MakeMesh(s, rig, b, true, species.name + "Zoom");
-    out.overview = MakeMesh(s, rig, b, false, species.name + "OverView");
+    out.overview = MakeMesh(s, rig, b, false, species.name + "OverView", OutlineWidth / species.OverViewScale);
 
     AnimalBonePaths& paths = species.bones;
     paths.HeadBone = rig.Path(b.head);

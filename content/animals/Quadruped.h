@@ -40,6 +40,11 @@ struct QuadShape {
     bool darkLowerLegs = false;
     Gait gait = Gait::Walk;
     float walkPeriod = 1.0f, runPeriod = 0.55f, walkSwing = 22, runSwing = 40;
+    // The low-detail model is a caricature: what tells the species apart, grown by these factors
+    // (sizes of the parts only; the bones stay where they are).
+    struct Caricature {
+        float head = 1.15f, ears = 1.3f, tail = 1.3f, legs = 1.4f, antlers = 1.4f;
+    } overview;
 };
 
 // The bones of a four-legged rig by role; legs and paws in paw order FL, FR, BL, BR.
@@ -55,8 +60,12 @@ struct BuiltModel {
 };
 
 // Skeleton, meshes and clips of a four-legged species; fills the species' bone paths and clip names.
+// The low-detail model gets an outline of about OutlineWidth world units at the species' OverViewScale,
+// so it stands out from the ground seen from the overview camera.
 BuiltModel BuildQuadruped(const QuadShape& shape, AnimalSpecies& species);
 BuiltModel BuildBird(AnimalSpecies& species);
+inline constexpr float OutlineWidth = 0.25f;
+inline constexpr float OutlineShade = 0.3f;
 
 // The skin textures (one texel per Slot).
 [[nodiscard]] std::shared_ptr<engine::Texture2D> SkinTexture(const std::string& name,

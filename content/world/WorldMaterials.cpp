@@ -191,7 +191,9 @@ std::shared_ptr<Material> Make(const std::string& name) {
         m = std::make_shared<Material>(MakeShader("Wall", kGroundVertex, kWallFragment), name);
         m->SetFloat("_WallBottom", -10);
     } else if (name == "Water") {
-        m = std::make_shared<Material>(MakeShader("Water", kWaterVertex, kWaterFragment, transparent, RenderQueue::Transparent), name);
+        // Before every other see-through thing: ripples, sparkles and fading trees above the water blend
+        // over it whatever their distance, also when the whole map's water is one sheet.
+        m = std::make_shared<Material>(MakeShader("Water", kWaterVertex, kWaterFragment, transparent, RenderQueue::Transparent - 1), name);
         m->SetColor("_Color", Color(0.12f, 0.50f, 0.70f, 0.36f));
         m->SetFloat("_TopAlpha", 0.36f);
         m->SetFloat("_WaterLevel", 0);
@@ -217,6 +219,7 @@ std::shared_ptr<Material> Make(const std::string& name) {
     } else if (name == "Shadow") {
         m = std::make_shared<Material>(Shaders::Builtin("Unlit/Transparent"), name);
         m->SetColor("_Color", Color(0.05f, 0.08f, 0.05f, 0.35f));
+        m->SetRenderQueue(RenderQueue::Transparent - 2);  // on the ground, so under the water
     }
     return m;
 }

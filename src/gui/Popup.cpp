@@ -86,6 +86,7 @@ void Popup::Begin(Transform* follow, const Vector3& off, float delay, float spd,
     offset = off;
     SetScale(0);
     Follow = follow;
+    followed = follow != nullptr;
     maxScale = scale;
     Showing = true;
     speed = spd;
@@ -136,6 +137,7 @@ void Popup::PopOut() {
                 if (rend) rend->SetEnabled(false);
                 Showing = cancelFlag = poping = false;
                 Follow.Reset();
+                followed = false;
                 state = State::Idle;
             }
             return true;
@@ -161,6 +163,7 @@ void Popup::LateUpdate() {
             trans->SetPosition(trans->Position() + trans->Forward() * (PushLength * Clamp01(d / PushDistance)));
         }
     }
+    if (followed && !Follow) cancelFlag = true;  // what it followed is gone
     FaceCamera();
     // A timed pop's cancel is seen by its timer; after the timer has given up, here.
     if (cancelFlag && state != State::Hiding) PopOut();

@@ -9,7 +9,7 @@
 // the world is in the overview.
 //
 // Lifetime: the popups are children of the pool and live as long as it. The transform followed is a
-// checked reference: when it goes, the popup stays where it was last placed until it pops out.
+// checked reference: when it goes, the popup pops out where it was last placed.
 #include <memory>
 #include <vector>
 
@@ -88,6 +88,7 @@ private:
     void FaceCamera();
     engine::Sequence PopTimer(float delay, float duration);
     bool cached = false;
+    bool followed = false;  // shown following a transform; it pops out when that transform goes
     void Cache();
 };
 

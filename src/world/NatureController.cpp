@@ -98,6 +98,8 @@ void NatureController::Start() {
     SetViewMode(ViewMode, true);
 }
 
+void NatureController::LateUpdate() { overviewBatch.Flush(); }
+
 void NatureController::OnDestroy() {
     updateSubscription.Reset();
     if (mapCreated) NatureLib::DestroyCurrentMap();

@@ -3,8 +3,9 @@
 // view mode, and the position operations that keep placed things on the map.
 //
 // Lifecycle: Awake creates the native map and every segment (so settings must be set before it
-// runs: build the object inside a scene or prefab build); Start applies the view mode; OnDestroy
-// releases the native map. One live instance, NatureController::Instance().
+// runs: build the object inside a scene or prefab build); Start applies the view mode; LateUpdate
+// draws the overview's ground and water that the segments handed in during Update; OnDestroy releases the
+// native map. One live instance, NatureController::Instance().
 #include <memory>
 #include <span>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
+#include "engine/render/MeshBatch.h"
 #include "src/foundation/SingleBehaviour.h"
 
 namespace florimo {
@@ -76,6 +78,7 @@ public:
     // --- Lifecycle ---
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // --- View ---
@@ -106,6 +109,11 @@ public:
     // Side length of one segment, world units.
     [[nodiscard]] float SegmentSize() const { return segments_size; }
 
+    // The overview's ground and water: each segment hands its ground mesh and water sheet in while it
+    // draws, and the world draws one mesh per material (the whole map is in view there, so culling
+    // segment by segment saves nothing, while each draw costs the device's driver).
+    [[nodiscard]] engine::MeshBatch& OverviewBatch() { return overviewBatch; }
+
     // --- Positions ---
     [[nodiscard]] engine::Vector3 PosSafe(const engine::Vector3& pos, float padding) const;
     [[nodiscard]] engine::Vector2 PosSafe2D(const engine::Vector2& pos, float padding) const;
@@ -131,6 +139,7 @@ private:
     float size_2 = 50;
     float segments_size = 10;
     engine::Subscription updateSubscription;
+    engine::MeshBatch overviewBatch{"Overview"};
     bool mapCreated = false;
 };
 

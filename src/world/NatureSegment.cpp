@@ -235,7 +235,8 @@ void NatureSegment::DrawOverView() {
     }
     if (trees) trees->DrawOverView(frozenTrees);
     DrawEdges();
-    if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
+    // Drawn by the world with the other segments' ground of the same material.
+    if (activeGroundMaterial) nc->OverviewBatch().Add(groundMesh, activeGroundMaterial, layer);
 }
 
 void NatureSegment::DrawEdges() {

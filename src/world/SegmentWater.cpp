@@ -45,7 +45,23 @@ void SegmentWater::UpdateMesh() {
 }
 
 // The ground may have changed while the water was off.
-void SegmentWater::OnEnable() { RefreshSurface(); }
+void SegmentWater::OnEnable() {
+    RefreshSurface();
+    DrawSurface();
+}
+
+// In the overview the world draws the water of all segments as one sheet; in the zoom view each sheet is
+// drawn, and culled, by its own renderer.
+void SegmentWater::DrawSurface() {
+    if (!nc) return;
+    if (!renderer) renderer = GetComponent<MeshRenderer>();
+    if (!renderer) return;
+    const bool batched = nc->ViewMode == NatureViewMode::OverView;
+    if (renderer->Enabled() == batched) renderer->SetEnabled(!batched);
+    if (batched && surface)
+        nc->OverviewBatch().Add(surface, renderer->SharedMaterial(), gameObject().Layer(), renderer->castShadows,
+                                renderer->receiveShadows);
+}
 
 void SegmentWater::RefreshSurface() {
     if (!surface || !nc) return;
@@ -81,6 +97,7 @@ void SegmentWater::BuildSurface(const Mesh& ground, float waterLevel, int edge_x
 }
 
 void SegmentWater::Update() {
+    DrawSurface();
     if (!EdgeMaterial || (!xEdge && !zEdge)) return;
     const CullableCamera* cull = nc ? nc->CullingCamera : nullptr;
     const int layer = gameObject().Layer();

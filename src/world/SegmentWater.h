@@ -2,7 +2,8 @@
 // The water of one segment: its surface (drawn by the object's own renderer) and, on map border
 // segments, the water's border strips, drawn when they face the culling camera.
 //
-// The surface is one sheet at the water level laid over the segment's ground triangles, each vertex
+// The surface is drawn by the object's renderer in the zoom view and handed to the world's overview
+// batch in the overview. It is one sheet at the water level laid over the segment's ground triangles, each vertex
 // carrying the ground height below it (uv2.x). The water shader turns the depth into the world's
 // water layers (HighWaterLayers steps over WaterDepth): the shallow rings at the shore that stacked
 // sheets used to draw, for the pixel cost of one sheet.
@@ -16,6 +17,7 @@
 namespace engine {
 class Material;
 class Mesh;
+class MeshRenderer;
 }  // namespace engine
 
 namespace florimo {
@@ -58,7 +60,9 @@ public:
 
 private:
     void RefreshSurface();
+    void DrawSurface();
     std::optional<WaterEdge> xEdge, zEdge;
+    engine::Ref<engine::MeshRenderer> renderer;  // on the own object
     std::shared_ptr<engine::Mesh> surface;
     int segmentId = 0;
     int edgeX = 0, edgeZ = 0;

@@ -66,3 +66,64 @@ TEST(AnimalLineUpGlTest, EachAnimalsPlaceShowsItsOwnCoat) {
     for (size_t i = 0; i < coats.size(); ++i)
         for (size_t j = i + 1; j < coats.size(); ++j) EXPECT_GT(glm::length(Vector3(coats[i]) - Vector3(coats[j])), 0.08f);
 }
+
+namespace {
+float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Distance(const Color& a, const Color& b) { return glm::length(Vector3(a) - Vector3(b)); }
+}  // namespace
+
+// Seen from where the overview camera stands, at the game's screen size, each species is tall enough
+// to tell apart and keeps its coat in the middle, with a dark rim between it and the grass.
+TEST(AnimalLineUpGlTest, FromTheOverviewCameraEachAnimalIsTallAndOutlined) {
+    Log::SetEcho(false);
+    Runtime runtime;
+    std::string error;
+    auto gl = test_support::GlWindow::Open(runtime, 1280, 800, error);
+    if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+    ASSERT_TRUE(gl) << error;
+
+    content::SetLineUpClip("Idle");
+    Scene& scene = runtime.ActiveScene();
+    scene.BeginBuild();
+    content::BuildAnimalOverView(scene);
+    scene.EndBuild();
+    runtime.RunFrames(3);
+    content::SetLineUpClip("");
+
+    const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto pixel = [&](int x, int y) {
+        return shot->GetPixel(std::clamp(x, 0, shot->Width() - 1), std::clamp(y, 0, shot->Height() - 1));
+    };
+    // Open meadow in front of the row.
+    const Vector3 meadow = cam->WorldToScreenPoint(Vector3(0, 0, -20));
+    const Color grass = pixel(static_cast<int>(meadow.x), static_cast<int>(meadow.y));
+    for (const content::LineUpPlace& place : content::OverViewPlaces()) {
+        const auto& species = content::LoadedSpecies(place.category);
+        SCOPED_TRACE(species.name);
+        const Vector3 p = cam->WorldToScreenPoint(place.bodyCentre);
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const Color middle = pixel(x, y);
+        EXPECT_GT(Distance(middle, grass), 0.15f) << "the body's middle is not grass";
+        // The animal's outline on screen: the rows of a window round it that hold pixels other than grass
+        // (grass, lit or in shadow, is green above all; a coat, its rim and the sky are not).
+        auto isGrass = [](const Color& c) { return c.g > 1.05f * c.r && c.g > 1.05f * c.b; };
+        int top = y, bottom = y;
+        for (int at = y - 25; at <= y + 35; ++at)
+            for (int dx = -18; dx <= 18; ++dx)
+                if (!isGrass(pixel(x + dx, at))) {
+                    top = std::max(top, at);
+                    bottom = std::min(bottom, at);
+                }
+        // At 1280 x 800 an animal of 16 pixels and more shows its ears, tail, legs and coat.
+        EXPECT_GE(top - bottom, 16) << "pixels tall";
+        // Above the back, between the coat and the grass, a rim darker than both.
+        int edge = y;
+        while (edge < y + 60 && !isGrass(pixel(x, edge + 1))) ++edge;
+        float darkest = 1;
+        for (int at = y; at <= edge; ++at) darkest = std::min(darkest, Luminance(pixel(x, at)));
+        EXPECT_LT(darkest, 0.7f * std::min(Luminance(middle), Luminance(grass))) << "a dark rim above the back";
+    }
+}

@@ -189,10 +189,12 @@ TEST(AnimalModelsTest, TheOverviewModelIsLighterThanTheZoomModel) {
     for (AnimalCategory c : content::AllSpecies) {
         Model zoom(c, AnimalDetail::Zoom), overview(c, AnimalDetail::OverView);
         const int z = zoom.skin->SharedMesh()->VertexCount(), o = overview.skin->SharedMesh()->VertexCount();
-        EXPECT_LT(o * 2, z) << content::SpeciesName(c);
-        // Same size: the low-detail mesh is the same animal.
+        // Its outline shell doubles the low-detail faces; it stays well below the detailed model.
+        EXPECT_LT(o * 4, z * 3) << content::SpeciesName(c);
+        // The same animal, drawn a little bolder (bigger ears, tail and antlers, an outline), never smaller.
         const auto zb = zoom.skin->SharedMesh()->GetBounds(), ob = overview.skin->SharedMesh()->GetBounds();
-        EXPECT_NEAR(ob.Size().y, zb.Size().y, 0.1f * zb.Size().y) << content::SpeciesName(c);
+        EXPECT_GE(ob.Size().y, zb.Size().y) << content::SpeciesName(c);
+        EXPECT_LT(ob.Size().y, 1.25f * zb.Size().y) << content::SpeciesName(c);
     }
 }
 

@@ -180,6 +180,13 @@ TEST_F(PopupTest, APopupFollowsItsTransformWithTheOffset) {
     EXPECT_NEAR(at.x, 5, 1e-4f);
     EXPECT_NEAR(at.y, 2.25f, 1e-4f);
     EXPECT_NEAR(at.z, 1, 1e-4f);
+
+    Popup* held = pool->Show(b, Vector3(0), fish, 0, 0.5f, 1);
+    Run(1);
+    engine::Destroy(&b->gameObject());
+    Run(1);
+    EXPECT_FALSE(held->Showing) << "what it followed is gone: it pops out";
+    EXPECT_TRUE(p->Showing);
 }
 
 // The views: a held bubble faces the zoom camera and sits 1.5 units further along its facing axis once

@@ -15,6 +15,9 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/null/NullBackend.h"
 #include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/world/NatureController.h"
@@ -299,4 +302,58 @@ TEST_F(WorldFixture, TreesRecombineAfterTheDelayInTheOverview) {
     EXPECT_FALSE(s.FrozenTrees());
     for (int i = 0; i < 6; ++i) runtime->Step(1.0f / 60.0f);  // past 0.8 s
     EXPECT_TRUE(s.FrozenTrees());
+}
+
+// The overview sees the whole map: its ground is one draw per ground material and its water one draw,
+// made of the segments' own meshes and following a sculpt in the same frame; the zoom view draws and
+// culls segment by segment.
+TEST_F(WorldFixture, OverviewDrawsGroundPerMaterialAndWaterOnceTheZoomViewPerSegment) {
+    NatureController& w = Build();
+    auto owned = std::make_unique<NullBackend>();
+    NullBackend& null = *owned;
+    RenderSystem render(*runtime, std::move(owned));
+    runtime->Step(1.0f / 60.0f);
+
+    std::map<const Material*, int> groundVertices;  // per material in use
+    int waterVertices = 0, wet = 0;
+    const Material* water = nullptr;
+    for (NatureSegment* s : w.SegmentControllers()) {
+        groundVertices[s->ActiveGroundMaterial().get()] += s->GroundMesh()->VertexCount();
+        if (s->WaterOn()) {
+            ++wet;
+            waterVertices += s->WaterObject()->SurfaceMesh()->VertexCount();
+            water = s->WaterObject()->GetComponent<MeshRenderer>()->SharedMaterial().get();
+        }
+    }
+    ASSERT_GE(groundVertices.size(), 2u);
+    ASSERT_GE(wet, 2);
+    auto drawsOf = [&](const Material* m) { return null.DrawsWith(m); };
+    for (const auto& [material, vertices] : groundVertices) {
+        const auto draws = drawsOf(material);
+        ASSERT_EQ(draws.size(), 1u) << material->name;
+        EXPECT_EQ(draws[0]->mesh->VertexCount(), vertices) << material->name;
+    }
+    const auto waterDraws = drawsOf(water);
+    ASSERT_EQ(waterDraws.size(), 1u);
+    EXPECT_EQ(waterDraws[0]->mesh->VertexCount(), waterVertices);
+    EXPECT_EQ(waterDraws[0]->renderer, nullptr);  // the sheets' own renderers are off
+
+    // A hill raised at the corner of four segments shows in the very next frame.
+    NatureLib::ToolRaise({30, 30}, 4, 30, 0, 0);
+    runtime->Step(1.0f / 60.0f);
+    const Material* hill = w.GetSegement(33)->ActiveGroundMaterial().get();
+    float top = -1e9f;
+    for (NatureSegment* s : w.SegmentControllers())
+        if (s->ActiveGroundMaterial().get() == hill) top = std::max(top, s->GroundBounds().Max().y);
+    ASSERT_EQ(drawsOf(hill).size(), 1u);
+    EXPECT_FLOAT_EQ(drawsOf(hill)[0]->mesh->GetBounds().Max().y, top);
+
+    w.SetViewMode(NatureViewMode::ZoomView, false);
+    runtime->Step(1.0f / 60.0f);
+    size_t ground = 0;
+    for (const auto& [material, vertices] : groundVertices) ground += drawsOf(material).size();
+    EXPECT_GT(ground, groundVertices.size() + 10);
+    const auto zoomWater = drawsOf(water);
+    EXPECT_EQ(static_cast<int>(zoomWater.size()), wet);
+    for (const DrawRecord* d : zoomWater) EXPECT_NE(d->renderer, nullptr);
 }

@@ -6,7 +6,9 @@
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/light/LightContent.h"
 #include "content/sounds/SoundCatalogue.h"
+#include "content/tools/ToolsContent.h"
 #include "content/vegetation/TreeScene.h"
+#include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -66,7 +68,10 @@ void BuildAnimalSlopeScene(engine::Scene& scene, StartView view) {
     BuildDayCycle(scene, DayTime::Day);
     TreeController& trees = BuildTrees(scene);
     trees.InitialForests = 0;
-    Ecosystem eco = BuildEcosystem(scene, &trees);
+    // The player's touch and tools, so the views' keys and taps work here as in the game.
+    Tools tools = AddPlayerTools(scene);
+    (void)AddTreeTools(scene, tools);
+    Ecosystem eco = BuildEcosystem(scene, &trees, &tools);
     eco.grid->AnimalPopulations.clear();  // only the animals set on the slope
     if (eco.animals) AssembleAnimals(scene, *eco.animals);
     AddAudio(scene);
