@@ -20,6 +20,7 @@
 #include "content/demo/TestScene.h"
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/effects/EffectsContent.h"
+#include "content/gui/BedtimeScene.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
@@ -193,6 +194,10 @@ int RunGame(const Options& options) {
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
+    runtime.Scenes().RegisterScene("Bedtime", [startView](Scene& scene) { content::BuildBedtimeScene(scene, startView); });
+    runtime.Scenes().RegisterScene("Lives", [startView, holdTime](Scene& scene) {
+        content::BuildLivesScene(scene, startView, holdTime);
+    });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
