@@ -183,6 +183,9 @@ int RunGame(const Options& options) {
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
     runtime.Scenes().RegisterScene("Bedtime", [startView](Scene& scene) { content::BuildBedtimeScene(scene, startView); });
+    runtime.Scenes().RegisterScene("Lives", [startView, holdTime](Scene& scene) {
+        content::BuildLivesScene(scene, startView, holdTime);
+    });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());

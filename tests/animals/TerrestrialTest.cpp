@@ -307,6 +307,25 @@ TEST_F(TerrestrialTest, AOneShotClipFadesInAndOutOverItsFadeLength) {
     EXPECT_FALSE(b.waitForAnimation) << "cut short at its duration";
 }
 
+TEST_F(TerrestrialTest, EveryGroundSpeciesChewsInsideItsEatingClips) {
+    const AnimalCategory ground[] = {AnimalCategory::Hare, AnimalCategory::Bear, AnimalCategory::Fox,
+                                     AnimalCategory::Deer, AnimalCategory::Beaver, AnimalCategory::Wolf};
+    float x = 20;
+    for (AnimalCategory kind : ground) {
+        TerrestrialBehaviour& b = Still(kind, {x += 8, 50});
+        const std::string name = content::SpeciesName(kind);
+        ASSERT_TRUE(b.EatHappyAnimation && b.EatVeryHappyAnimation && b.EatSadAnimation && b.SwimAnimation) << name;
+        // A window past the clip's end would never chew (or never refuse).
+        EXPECT_LT(b.EatHappyChewRange.x, b.EatHappyChewRange.y) << name;
+        EXPECT_LE(b.EatHappyChewRange.y, b.EatHappyAnimation->Length()) << name;
+        EXPECT_LT(b.EatVeryHappyChewRange.x, b.EatVeryHappyChewRange.y) << name;
+        EXPECT_LE(b.EatVeryHappyChewRange.y, b.EatVeryHappyAnimation->Length()) << name;
+        EXPECT_GT(b.EatSadReactionTime, 0) << name;
+        EXPECT_LT(b.EatSadReactionTime, b.EatSadAnimation->Length()) << name;
+        EXPECT_NE(b.sleepAnimation, nullptr) << name;
+    }
+}
+
 class TerrestrialWaterTest : public AnimalWorld {};
 
 TEST_F(TerrestrialWaterTest, ASwimmingAnimalKeepsMovingAtItsSwimSpeedAndSleepsOnlyOnLand) {

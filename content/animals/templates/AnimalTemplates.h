@@ -5,7 +5,8 @@
 // rates, proportions, whom it flees, chases and flocks with, when it sleeps, what it loves to eat) come
 // from animals/templates/templates.json.
 //
-// Also here: the spawn trail template and hook, and a demo scene of animals on a hill.
+// Also here: the spawn trail template and hook, and the demo scenes of animals on a hill and of their lives.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -13,6 +14,7 @@
 #include "content/cameras/ViewsScene.h"
 #include "engine/core/Prefab.h"
 #include "src/ecosystem/EcosystemAnimal.h"
+#include "src/light_sound/DayTime.h"
 
 namespace engine {
 class Scene;
@@ -42,5 +44,9 @@ void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
 // A demo scene: a hill sculpted beside the map centre and animals of every species walking on it,
 // opening in the given view (the zoom view looks at them up close) ("AnimalSlope").
 void BuildAnimalSlopeScene(engine::Scene& scene, StartView view);
+
+// A demo scene of the ground animals' lives: a fox among hares in a clearing and a hungry bear beside
+// wild blueberries, in a small wood with ground cover, at dusk unless a time is given ("Lives").
+void BuildLivesScene(engine::Scene& scene, StartView view, std::optional<DayTime> time);
 
 }  // namespace florimo::content
