@@ -386,11 +386,10 @@ TEST_F(SleepingTest, AWholeNight) {
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
 }
 
-// A whole day cycle for one animal of each ground species, each at its own home by its own tree, far
-// apart: each falls asleep in its own time of day once that part's progress passes its sleep offset
-// (walking to its tree and lying down take a few seconds), sleeps on without getting up, through a
-// following time of day it also sleeps in, and wakes within three check periods and its clip of the
-// end of its sleeping time.
+// A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,
+// far from the others: each goes to bed in its own time of day once that part's progress passes its
+// sleep offset, lies asleep by a tree, sleeps on without getting up (a bear through the dawn too) and
+// wakes within three check periods of the end of its sleeping time, up again after its wake-up clip.
 TEST_F(SleepingTest, EachSpeciesSleepsAtItsTimeOfDayAndWakesWhenItEnds) {
     Build();
     lights = &content::BuildDayCycle(runtime->ActiveScene(), DayTime::Day);
@@ -399,15 +398,13 @@ TEST_F(SleepingTest, EachSpeciesSleepsAtItsTimeOfDayAndWakesWhenItEnds) {
     lights->JumpTo(DayTime::Day);
     // Where each time of day begins in the cycle and how long it lasts (its sets in a row).
     const std::vector<LightSet>& cycle = lights->LightCycle;
+    ASSERT_EQ(cycle.front().DayTime, DayTime::Day);
     float cycleLength = 0;
     for (const LightSet& set : cycle) cycleLength += set.Duration;
     auto begins = [&](DayTime part) {
         float t = 0;
-        for (size_t i = 0; i < cycle.size(); ++i) {
-            if (cycle[i].DayTime == part && (i == 0 || cycle[i - 1].DayTime != part)) return t;
-            t += cycle[i].Duration;
-        }
-        return -1.0f;
+        for (size_t i = 0; i < cycle.size() && !(cycle[i].DayTime == part); ++i) t += cycle[i].Duration;
+        return t;
     };
     auto lasts = [&](DayTime part) {
         float t = 0;
@@ -415,59 +412,67 @@ TEST_F(SleepingTest, EachSpeciesSleepsAtItsTimeOfDayAndWakesWhenItEnds) {
             if (set.DayTime == part) t += set.Duration;
         return t;
     };
-    ASSERT_EQ(cycle.front().DayTime, DayTime::Day);
-    ASSERT_GE(begins(DayTime::Dawn), 0);
 
     struct Case {
         const char* name;
         AnimalCategory kind;
-        DayTime sleeps;      // the time of day it goes to bed in
-        float wakesAt;       // the end of its sleeping time, in cycle seconds
+        DayTime sleeps;  // the time of day it goes to bed in
+        DayTime wakes;   // the time of day that ends its sleeping time
         Vector2 home;
         AnimalGameObject* animal = nullptr;
-        float bedtime = 0;   // when its sleeping time begins
-        float sleptAt = -1, wokeAt = -1;
+        float bedtime = 0, latest = 0;  // when its sleeping time begins, and the latest it goes to bed
+        float bedAt = -1, sleptAt = -1, endedAt = -1, wokeAt = -1, upAt = -1;
         bool gotUp = false;  // left its sleep before the end
     } cases[] = {
-        {"hare", AnimalCategory::Hare, DayTime::Night, begins(DayTime::Dawn), {20, 20}},
-        {"deer", AnimalCategory::Deer, DayTime::Night, begins(DayTime::Dawn), {80, 20}},
-        {"beaver", AnimalCategory::Beaver, DayTime::Night, begins(DayTime::Dawn), {50, 50}},
-        {"bear", AnimalCategory::Bear, DayTime::Night, cycleLength, {20, 80}},  // on through the dawn
-        {"fox", AnimalCategory::Fox, DayTime::Day, begins(DayTime::Dusk), {80, 80}},
-        {"wolf", AnimalCategory::Wolf, DayTime::Day, begins(DayTime::Dusk), {50, 85}},
+        {"hare", AnimalCategory::Hare, DayTime::Night, DayTime::Dawn, {20, 20}},
+        {"deer", AnimalCategory::Deer, DayTime::Night, DayTime::Dawn, {80, 20}},
+        {"beaver", AnimalCategory::Beaver, DayTime::Night, DayTime::Dawn, {50, 50}},
+        {"bear", AnimalCategory::Bear, DayTime::Night, DayTime::Day, {20, 80}},
+        {"fox", AnimalCategory::Fox, DayTime::Day, DayTime::Dusk, {80, 80}},
+        {"wolf", AnimalCategory::Wolf, DayTime::Day, DayTime::Dusk, {50, 85}},
     };
+    constexpr float StepHere = 1.0f / 30;
     std::vector<std::unique_ptr<BioSphere>> homes;
     for (Case& c : cases) {
         homes.push_back(std::make_unique<BioSphere>(c.home, 6, 2, true));
-        ASSERT_TRUE(Plant(c.home + Vector2(2, 0)));
+        // Two trees: an animal within 1 unit of one is sent to the other.
+        for (const Vector2 at : {c.home + Vector2(2, 0), c.home + Vector2(-1, 2.5f)}) ASSERT_TRUE(Plant(at));
         c.animal = SpawnStarted(c.kind, c.home, homes.back().get());
         ASSERT_TRUE(c.animal);
-        c.bedtime = begins(c.sleeps) + Brain(c.animal).sleepOffset * lasts(c.sleeps);
+        const AnimalBehaviour& b = Brain(c.animal);
+        c.bedtime = begins(c.sleeps) + b.sleepOffset * lasts(c.sleeps);
+        // A sleep check, or the end of a look-around that is under way.
+        c.latest = c.bedtime + b.sleepCheckPeriod + b.lookAroundAnimation->Length() + 2 * StepHere;
     }
     const float start = lights->TotalTime();
-    constexpr float StepHere = 1.0f / 30;
-    constexpr float WalkAndLieDown = 8;  // the check period, a few metres to the tree, the 1.6 s clip
-    constexpr float Waking = 3 * 0.5f + 0.1f;
-    for (float t = 0; t < cycleLength + Waking + 1; t = lights->TotalTime() - start) {
+    constexpr float Waking = 3 * 0.5f + StepHere;  // three check periods at most
+    constexpr float WakeUpClip = 1.6f;
+    for (float t = 0; t < cycleLength + Waking + WakeUpClip + 1;) {
         runtime->Step(StepHere);
+        t = lights->TotalTime() - start;
         for (Case& c : cases) {
-            const bool asleep = Brain(c.animal).IsSleeping() && Sleeper(c.animal).state == SleepingState::SLEEPING;
+            const AnimalBehaviour& b = Brain(c.animal);
+            const bool asleep = b.IsSleeping() && Sleeper(c.animal).state == SleepingState::SLEEPING;
+            if (b.state() == AnimationState::SLEEP && c.bedAt < 0) c.bedAt = t;
             if (asleep && c.sleptAt < 0) c.sleptAt = t;
+            if (c.sleptAt >= 0 && c.endedAt < 0 && lights->DayTime() == c.wakes) c.endedAt = t;
             if (!asleep && c.sleptAt >= 0 && c.wokeAt < 0) {
                 c.wokeAt = t;
-                if (t < c.wakesAt) c.gotUp = true;
+                c.gotUp = c.endedAt < 0;
             }
+            if (c.wokeAt >= 0 && c.upAt < 0 && b.state() != AnimationState::SLEEP) c.upAt = t;
         }
     }
     for (const Case& c : cases) {
-        const char* name = c.name;
-        ASSERT_GE(c.sleptAt, 0) << name << " never slept";
-        EXPECT_GE(c.sleptAt, c.bedtime) << name << ": not before its offset into the " << (c.sleeps == DayTime::Day ? "day" : "night");
-        EXPECT_LT(c.sleptAt, c.bedtime + WalkAndLieDown) << name;
-        EXPECT_FALSE(c.gotUp) << name << " got up at " << c.wokeAt << " s, before " << c.wakesAt << " s";
-        EXPECT_GE(c.wokeAt, c.wakesAt) << name;
-        EXPECT_LT(c.wokeAt, c.wakesAt + Waking) << name << " wakes soon after its sleeping time ends";
-        EXPECT_NE(Brain(c.animal).state(), AnimationState::SLEEP) << name << " is up and about again";
+        // The light clock and the test's may differ by a few frames.
+        EXPECT_GT(c.bedAt, c.bedtime - 0.2f) << c.name << ": not before its offset into its time of day";
+        EXPECT_LT(c.bedAt, c.latest) << c.name << ": soon after";
+        ASSERT_GE(c.sleptAt, 0) << c.name << " never fell asleep";
+        EXPECT_FALSE(c.gotUp) << c.name << " got up at " << c.wokeAt << " s, in its sleeping time";
+        ASSERT_GE(c.endedAt, 0) << c.name;
+        EXPECT_LT(c.wokeAt, c.endedAt + Waking) << c.name << " wakes soon after its sleeping time ends";
+        ASSERT_GE(c.upAt, 0) << c.name;
+        EXPECT_NEAR(c.upAt - c.wokeAt, WakeUpClip, 0.1f) << c.name << " is up after its wake-up clip";
     }
 }
 
