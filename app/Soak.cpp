@@ -6,9 +6,11 @@
 #include <fstream>
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's heap counter; not every compiler ships a header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+#include "app/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -133,8 +135,15 @@ std::vector<std::string> SoakMonitor::CheckWorld() {
             }
             if (p.x < 0 || p.z < 0 || p.x > size || p.z > size)
                 found.push_back("an animal stands off the map at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")");
-            if (NatureLib::TestCollisionMasked(p.x, p.z, 0.01f, CollisionMask::TreeStem))
-                found.push_back("an animal stands inside a tree stem at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")");
+            // Birds fly over trees and perch in them, close to the trunk: only the animals on the ground
+            // must keep out of the stems.
+            if (animal->AnimalCategory != AnimalCategory::Bird &&
+                NatureLib::TestCollisionMasked(p.x, p.z, 0.01f, CollisionMask::TreeStem)) {
+                char line[200];
+                std::snprintf(line, sizeof line, "a %s (%s, %.2f m above the ground) stands inside a tree stem at (%.2f, %.2f)",
+                              SpeciesName(animal->AnimalCategory), animal->StateName(), p.y - NatureLib::GetDepth(p.x, p.z), p.x, p.z);
+                found.push_back(line);
+            }
         });
     }
     if (const BioGrid* grid = BioGrid::Instance())

@@ -22,12 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-const char* SpeciesName(AnimalCategory c) {
-    static const char* const names[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
-    const int i = static_cast<int>(c);
-    return i >= 0 && i < AnimalCategoryCount ? names[i] : "Unknown";
-}
-
 const char* TreeName(TreeCategory c) {
     switch (c) {
         case TreeCategory::Pine: return "Pine";
@@ -67,6 +61,12 @@ int SphereIndex(const BioGrid* grid, const BioSphere* sphere) {
 }
 
 }  // namespace
+
+const char* SpeciesName(AnimalCategory c) {
+    static const char* const names[] = {"Bird", "Hare", "Bear", "Fox", "Deer", "Beaver", "Wolf"};
+    const int i = static_cast<int>(c);
+    return i >= 0 && i < AnimalCategoryCount ? names[i] : "Unknown";
+}
 
 json WorldState() {
     json state = json::object();

@@ -5,7 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/ecosystem/EcosystemAnimal.h"
+
 namespace florimo::app {
+
+// The species' name as the snapshot writes it ("Hare", "Bird", ...).
+[[nodiscard]] const char* SpeciesName(AnimalCategory c);
 
 // The snapshot of the world now; fields whose subsystem is absent are left out.
 [[nodiscard]] nlohmann::json WorldState();

@@ -1,11 +1,14 @@
-// The soak's own judges: memory weighed against what the world holds, and the frame-time percentiles.
+// The soak's own judges: memory weighed against what the world holds, the frame-time percentiles and
+// the checks of each minute.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Soak.h"
+#include "tests/ecosystem/EcoWorld.h"
 
 using namespace florimo::app;
 
@@ -103,3 +106,56 @@ TEST(StepTimesTest, PercentilesWithinAPercent) {
     }
     EXPECT_EQ(StepTimes().Quantile(0.5), 0);
 }
+
+namespace florimo::testing {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+class WorldCheckTest : public EcoWorld {};
+
+}  // namespace
+
+// One animal in a world with one tree, moved to where the case puts it: the minute's checks name what is
+// wrong with it, and a bird perched by the trunk is sound.
+TEST_F(WorldCheckTest, AnimalsOffTheMapNotFiniteOrInAStemAreFaults) {
+    struct Case {
+        const char* name;
+        AnimalCategory species;
+        Vector2 fromTree;     // where the animal stands, from the tree's trunk
+        bool nan;             // its position is not a number instead
+        const char* fault;    // a piece of the fault's text, or null when sound
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"a hare inside the stem", AnimalCategory::Hare, {0, 0}, false, "a Hare ("},
+        {"a bird perched by the trunk", AnimalCategory::Bird, {0, 0}, false, nullptr},
+        {"a hare beside the tree", AnimalCategory::Hare, {4, 0}, false, nullptr},
+        {"a fox off the map", AnimalCategory::Fox, {-1000, 0}, false, "off the map"},
+        {"a deer at no number", AnimalCategory::Deer, {0, 0}, true, "not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({Population(c.species)});
+        const Vector2 site = DrySite();
+        ASSERT_NE(Plant(site, TreeCategory::Pine), nullptr);
+        Frame();
+        ASSERT_TRUE(NatureLib::TestCollisionMasked(site.x, site.y, 0.01f, CollisionMask::TreeStem));
+        AnimalObjectInstance* a = ac->SpawnAnimal(site + Vector2(4, 4), *grid->AnimalPopulations[0]->Animals[0], nullptr, nullptr, Vector3(0));
+        ASSERT_NE(a, nullptr);
+        const Vector2 at = site + c.fromTree;
+        const Vector3 p = c.nan ? Vector3(nan, 2, nan) : Vector3(at.x, NatureLib::GetDepth(at.x, at.y) + 4, at.y);
+        a->animalGameObject->transform().SetPosition(p);
+
+        const std::vector<std::string> found = app::SoakMonitor::CheckWorld();
+        if (!c.fault) {
+            EXPECT_TRUE(found.empty()) << found.front();
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
+        }
+    }
+}
+
+}  // namespace florimo::testing
