@@ -45,8 +45,9 @@ void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
 // opening in the given view (the zoom view looks at them up close) ("AnimalSlope").
 void BuildAnimalSlopeScene(engine::Scene& scene, StartView view);
 
-// A demo scene of the ground animals' lives: a fox among hares in a clearing and a hungry bear beside
-// wild blueberries, in a small wood with ground cover, at dusk unless a time is given ("Lives").
+// A demo scene of the ground animals' lives: a fox among hares in a clearing, a hungry bear beside wild
+// blueberries and a herd of deer, in a small wood with ground cover, at dusk unless a time is given
+// ("Lives"; with --view zoom they are seen up close).
 void BuildLivesScene(engine::Scene& scene, StartView view, std::optional<DayTime> time);
 
 }  // namespace florimo::content

@@ -1,6 +1,6 @@
 // A demo scene of the ground animals' lives in front of the zoom view over the map's centre: a fox
-// among hares in a clearing (it chases them, they flee) and, beside it, a bear that wild blueberries
-// grow next to (it goes to them and eats), in a small wood with its ground cover.
+// among hares in a clearing (it chases them, they flee), beside it a bear that wild blueberries grow
+// next to (it goes to them and eats), and a herd of deer farther off, in a small wood with its ground cover.
 #include <optional>
 
 #include "content/animals/AnimalModels.h"
@@ -49,6 +49,9 @@ public:
         for (const Vector2 at : {Vector2(c - 1, c - 1.5f), Vector2(c - 2.5f, c + 0.5f), Vector2(c + 0.5f, c - 3)})
             Spawn(*animals, AnimalCategory::Hare, at);
         if (fox) fox->Growth = GrowthState::Adult;
+        // A herd of deer farther off, out of the fox's and the bear's reach, keeps to its leader.
+        for (const Vector2 d : {Vector2(0, 0), Vector2(1.2f, 0.8f), Vector2(-1, 1.1f), Vector2(0.4f, -1.3f)})
+            Spawn(*animals, AnimalCategory::Deer, Vector2(c - 8, c - 9) + d);
 
         const Vector2 bearAt(c + 6, c - 4);
         if (AnimalGameObject* bear = Spawn(*animals, AnimalCategory::Bear, bearAt)) {
