@@ -434,6 +434,79 @@ TEST_F(SleepingTest, OnlyDroppedFoodWakesASleeperWhoGetsUpBeforeGoingForIt) {
     EXPECT_LT(closest, 1) << "then it goes for the food";
 }
 
+// Lying down swaps the idle clip to the sleep clip once the go-to-sleep clip's 0.2 s cross-fade is
+// over; waking swaps it back after the wake-up clip's 0.5 s cross-fade.
+TEST_F(SleepingTest, TheIdleClipBecomesTheSleepClipAfterLyingDownAndComesBackAfterWaking) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});  // no tree: it lies down at once
+    AnimalBehaviour& b = Brain(a);
+    const std::string idle = b.originalIdleAnimationName;
+    ASSERT_NE(idle, "Sleep");
+    b.sleepOffset = 0.1f;
+    b.SwitchState(AnimationState::SLEEP);
+    EXPECT_EQ(b.activeAnimationName, "GoToSleep");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.2f);
+    Run(0.05f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "a quarter into the cross-fade";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "three quarters into it";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep");
+    Run(2);
+    ASSERT_EQ(Sleeper(a).state, SleepingState::SLEEPING);
+
+    lights->JumpTo(DayTime::Day);
+    for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+    ASSERT_EQ(Sleeper(a).state, SleepingState::WAKING_UP);
+    EXPECT_EQ(b.activeAnimationName, "WakeUp");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.5f);
+    Run(0.125f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "a quarter into the cross-fade";
+    Run(0.25f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "three quarters into it";
+    Run(0.2f);
+    EXPECT_EQ(b.idleAnimationName, idle);
+}
+
+// Only lying down and sleeping count as sleep, not the way to bed nor waking: they silence a tap and
+// hold the heading against a target to the side.
+TEST_F(SleepingTest, LyingDownAndSleepingSilenceTapsAndHoldTheHeading) {
+    BuildNight();
+    int appear = 0;
+    AnimalEffects::PlaySpecies = [&](AnimalCategory, std::string_view name, const Vector3&) { appear += name == "Appear"; };
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    PutToSleep(a);
+    a->animalBehaviour->SetEnabled(false);  // the test sets the states
+    Movement& m = *a->Movement;
+    struct Case {
+        SleepingState state;
+        bool sleeps;
+    } cases[] = {{SleepingState::WALKING_TO_SLEEP_SPOT, false},
+                 {SleepingState::GOING_TO_SLEEP, true},
+                 {SleepingState::SLEEPING, true},
+                 {SleepingState::WAKING_UP, false}};
+    for (const Case& c : cases) {
+        const int state = static_cast<int>(c.state);
+        Sleeper(a).state = c.state;
+        EXPECT_EQ(Brain(a).IsSleeping(), c.sleeps) << state;
+        Run(1.1f);  // past the second between tap sounds
+        appear = 0;
+        a->Targeted();
+        EXPECT_EQ(appear, c.sleeps ? 0 : 1) << state;
+
+        const float yaw = a->transform().EulerAngles().y;
+        m.WalkTo(m.position + a->transform().Right() * 4.0f);
+        Run(1);
+        const float turned = std::abs(engine::Mathf::DeltaAngle(yaw, a->transform().EulerAngles().y));
+        if (c.sleeps)
+            EXPECT_LT(turned, 0.01f) << state;
+        else
+            EXPECT_GT(turned, 10) << state;
+        m.WalkTo(m.position);
+        Run(0.5f);
+    }
+}
+
 // A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,
 // far from the others: each goes to bed in its own time of day once that part's progress passes its
 // sleep offset, lies asleep by a tree, sleeps on without getting up (a bear through the dawn too) and
