@@ -12,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "content/animals/AnimalLineUp.h"
 #include "content/animals/AnimalModels.h"
+#include "content/animals/WildlifeScenes.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
@@ -182,6 +183,7 @@ int RunGame(const Options& options) {
         content::AddAudio(scene);
     });
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
+    content::RegisterWildlifeScenes(runtime.Scenes(), startView);
     runtime.Scenes().RegisterScene("Bedtime", [startView](Scene& scene) { content::BuildBedtimeScene(scene, startView); });
     runtime.Scenes().RegisterScene("Lives", [startView, holdTime](Scene& scene) {
         content::BuildLivesScene(scene, startView, holdTime);

@@ -76,7 +76,8 @@ Usage: florimo [options]
                      --view zoom they are seen up close), Bedtime (a grove at night before the
                      zoom camera: animals asleep by its trees, a hungry young fox thinking of food),
                      Lives (a fox chasing hares, a bear eating wild blueberries and a herd of
-                     deer in a wood at dusk; best with --view zoom)
+                     deer in a wood at dusk; best with --view zoom), Birds (birds landing in three
+                     trees), BeaverPond (beavers diving in a pond), SpawnBurst (new animals appearing)
   --clip NAME        with --scene Animals: the clip they all play (Idle, Run, LookAround, Sleep,
                      Swim, EatHappy, ...; default: each one's walk)
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,

@@ -1,0 +1,171 @@
+#include "content/animals/WildlifeScenes.h"
+
+#include <memory>
+
+#include "content/animals/AnimalModels.h"
+#include "content/animals/templates/AnimalTemplates.h"
+#include "content/ecosystem/EcosystemScene.h"
+#include "content/effects/EffectsContent.h"
+#include "content/light/LightContent.h"
+#include "content/sounds/SoundCatalogue.h"
+#include "content/vegetation/TreeScene.h"
+#include "content/world/WorldScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "src/cameras/ZoomViewCameraController.h"
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/AnimalObjectInstance.h"
+#include "src/ecosystem/BioGrid.h"
+#include "src/ecosystem/BioSphere.h"
+#include "src/ecosystem/EcosystemEffects.h"
+#include "src/vegetation/TreeController.h"
+#include "src/world/NatureController.h"
+#include "src/world/NatureLib.h"
+
+namespace florimo::content {
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+AnimalObjectInstance* SpawnAt(AnimalCategory kind, const Vector2& at, BioSphere* home) {
+    AnimalController* animals = AnimalController::Instance();
+    const auto prefab = engine::Resources::Load<engine::Prefab>(TemplatePath(kind));
+    if (!animals || !prefab) return nullptr;
+    return animals->SpawnAnimal(at, *prefab, nullptr, home, Vector3(at.x, 0, at.y));
+}
+
+// Aims the zoom view a unit above the meadow, dz south of the map's centre; called a few frames in,
+// once the views have started.
+void AimZoomView(float dz, float height = 1) {
+    const NatureController* world = NatureController::Instance();
+    ZoomViewCameraController* zoom = ZoomViewCameraController::Instance();
+    if (!world || !zoom) return;
+    const float c = world->Size / 2;
+    zoom->ResetAt({c, NatureLib::GetDepth(c, c + dz) + height, c + dz});
+}
+
+// The zoom view over the centre looks south from the north (+z) side: what it shows lies at z < centre.
+class BirdsSetup final : public engine::Component {
+public:
+    std::unique_ptr<BioSphere> home;
+    void Start() override {
+        const NatureController* world = NatureController::Instance();
+        TreeController* trees = TreeController::Instance();
+        if (!world || !trees) return;
+        const float c = world->Size / 2;
+        const TreeCategory kinds[] = {TreeCategory::Oak, TreeCategory::Birch, TreeCategory::Pine};
+        const Vector2 spots[] = {{c - 2.6f, c - 1}, {c + 2.6f, c - 2}, {c + 0.2f, c - 5.5f}};
+        for (int i = 0; i < 3; ++i)
+            if (const TreeBrush* brush = trees->GetBrush(kinds[i]))
+                if (TreeObjectInstance* t = trees->PlaceTree(spots[i], *brush, brush->Trees.front(), true))
+                    t->GrowTo(t->MaxGrowth);
+        home = std::make_unique<BioSphere>(Vector2(c, c - 2), 6.0f, 0, true);
+        for (int i = 0; i < 4; ++i) SpawnAt(AnimalCategory::Bird, {c - 3 + 2.0f * static_cast<float>(i), c + 3}, home.get());
+    }
+    // The zoom view aims at the crowns' height, so whole trees show.
+    void Update() override {
+        if (++frames == 5) AimZoomView(-2, 3);
+    }
+
+private:
+    int frames = 0;
+};
+
+// The meadow is raised to the ground's ceiling a unit above the water (so it stays level), then the
+// pond is dug before the zoom camera, which is turned to look into it.
+class BeaverPondSetup final : public engine::Component {
+public:
+    std::unique_ptr<BioSphere> home;
+    void Start() override {
+        const NatureController* world = NatureController::Instance();
+        if (!world) return;
+        const float c = world->Size / 2;
+        NatureLib::ToolRaise(c, c, world->Size, 100, 0, 0);
+        const Vector2 pond(c, c - 3);
+        for (int i = 0; i < 20 && NatureLib::GetDepth(pond) > world->WaterLevel - 4.5f; ++i)
+            NatureLib::ToolRaise(pond.x, pond.y, 8, -1.6f, 0.15f, 0.5f);
+        home = std::make_unique<BioSphere>(pond, 2.5f, 0, true);
+        SpawnAt(AnimalCategory::Beaver, {pond.x - 1.2f, pond.y + 0.5f}, home.get());
+        SpawnAt(AnimalCategory::Beaver, {pond.x + 1.5f, pond.y - 0.8f}, home.get());
+    }
+    void Update() override {
+        if (++frames == 5) AimZoomView(-3, 0);
+    }
+
+private:
+    int frames = 0;
+};
+
+// Every few seconds a deer appears at the centre the way the habitat areas spawn one: the burst at
+// the animal and the three arcs from a tree that grew a way off.
+class SpawnBurstShow final : public engine::Component {
+public:
+    float period = 3;
+    float next = 0.3f;
+    int frames = 0;
+    void Update() override {
+        if (++frames == 5) AimZoomView(-5);
+        next -= engine::Time::deltaTime;
+        if (next > 0) return;
+        next = period;
+        const NatureController* world = NatureController::Instance();
+        if (!world) return;
+        const float c = world->Size / 2;
+        const Vector2 at(c + engine::Random::Range(-3.0f, 3.0f), c - 5 + engine::Random::Range(-2.0f, 2.0f));
+        AnimalObjectInstance* spawned = SpawnAt(AnimalCategory::Deer, at, nullptr);
+        if (!spawned) return;
+        const Vector3 animalPos(spawned->CollisionPosition.x, NatureLib::GetDepth(spawned->CollisionPosition),
+                                spawned->CollisionPosition.y);
+        const Vector3 from(c - 7, NatureLib::GetDepth(c - 7, c - 9) + 2, c - 9);
+        if (EcosystemEffects::Boom) EcosystemEffects::Boom(animalPos, 1);
+        if (EcosystemEffects::Trail) EcosystemEffects::Trail(from, animalPos, 1);
+    }
+};
+
+// The level meadow, the views, day light, trees, the ecosystem (no populations of its own), the
+// animals' templates, the effects and the sound.
+// With a pond to dig, the ground may go below the water but no higher than the meadow.
+void BuildMeadow(engine::Scene& scene, StartView view, bool pond = false) {
+    RegisterAnimalTemplates();
+    BuildWorld(scene, false);
+    if (engine::GameObject* w = scene.Find("World"))
+        if (NatureController* nc = w->GetComponent<NatureController>()) {
+            nc->RandomStartFactor = nc->RandomMaxFactor = 0;
+            if (pond)
+                nc->MaxY = nc->WaterLevel + 1;
+            else
+                nc->MinY = nc->WaterLevel + 1;
+        }
+    BuildViews(scene, view);
+    BuildDayCycle(scene, DayTime::Day);
+    TreeController& trees = BuildTrees(scene);
+    trees.InitialForests = 0;
+    Ecosystem eco = BuildEcosystem(scene, &trees);
+    eco.grid->AnimalPopulations.clear();
+    if (eco.animals) AssembleAnimals(scene, *eco.animals);
+    BuildEffects(scene);
+    AddAudio(scene);
+}
+
+}  // namespace
+
+void RegisterWildlifeScenes(engine::SceneManager& scenes, StartView view) {
+    scenes.RegisterScene("Birds", [view](engine::Scene& scene) {
+        BuildMeadow(scene, view);
+        scene.CreateGameObject("BirdsSetup").AddComponent<BirdsSetup>();
+    });
+    scenes.RegisterScene("BeaverPond", [view](engine::Scene& scene) {
+        BuildMeadow(scene, view, true);
+        scene.CreateGameObject("BeaverPondSetup").AddComponent<BeaverPondSetup>();
+    });
+    scenes.RegisterScene("SpawnBurst", [view](engine::Scene& scene) {
+        BuildMeadow(scene, view);
+        scene.CreateGameObject("SpawnBurstShow").AddComponent<SpawnBurstShow>();
+    });
+}
+
+}  // namespace florimo::content
