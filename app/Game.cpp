@@ -1,8 +1,10 @@
 #include "app/Game.h"
 
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -127,6 +129,16 @@ public:
                       m.frames > 0 ? 100.0 * static_cast<double>(m.limitedFrames) / static_cast<double>(m.frames) : 0.0,
                       static_cast<double>(m.frames) / output.SampleRate());
         Log::Message(line);
+        // What was heard: each clip that got a voice, with how often.
+        const std::map<std::string, int> started = audio.TakeStartedClips();
+        int total = 0;
+        std::string heard;
+        for (const auto& [name, count] : started) {
+            total += count;
+            heard += " " + name + (count > 1 ? " x" + std::to_string(count) : "");
+        }
+        Log::Message("florimo: " + std::to_string(total) + " sounds of " + std::to_string(started.size()) +
+                     " clips:" + heard);
         if (!wav.Close()) {
             std::fprintf(stderr, "florimo: cannot write the mix to '%s'\n", file.c_str());
             return false;

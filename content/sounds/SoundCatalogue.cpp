@@ -395,7 +395,10 @@ void ClearSoundCache() { ClipCache().clear(); }
 
 GameObject& AddAudio(Scene& scene) {
     GameObject& go = scene.CreateGameObject("Audio");
-    go.AddComponent<SimplyAudio>();
+    // Effects take the pool's sources in turn and cut off what still plays there: with a dozen animals
+    // walking near the zoom camera, ten sources cut one effect in eight short (a howl after half a
+    // second); twenty-four cut almost none, and the mixer's voice stealing still keeps the steps last.
+    go.AddComponent<SimplyAudio>().EffectSrcCount = 24;
     FillAudioHub(go.AddComponent<AudioHub>());
     auto& ambience = go.AddComponent<Ambience>();
     FillAmbience(ambience);

@@ -149,6 +149,7 @@ AudioVoiceHandle AudioSystem::StartVoice(AudioSource& owner, std::shared_ptr<con
     v.serial = nextSerial++;
     v.seek = std::clamp(static_cast<double>(startSeconds) * clip->frequency(), 0.0, static_cast<double>(clip->samples()));
     v.position = *v.seek;
+    ++startedClips[clip->name];
     v.clip = std::move(clip);
     return {static_cast<int>(slot - voices.data()), generation};
 }

@@ -14,8 +14,11 @@
 // time) and says so once in the log. One AudioSystem at a time; create it after the Runtime and
 // destroy it before.
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,6 +54,8 @@ public:
     [[nodiscard]] float BusVolume(AudioBus bus) const { return busVolume[static_cast<size_t>(bus)]; }
     // Loudness per bus since the last call (the mixer's meters).
     [[nodiscard]] BusMeters TakeBusMeters() { return mixer.TakeMeters(); }
+    // How often each clip (by name) got a voice since the last call: what was heard, for listening runs.
+    [[nodiscard]] std::map<std::string, int> TakeStartedClips() { return std::exchange(startedClips, {}); }
 
     static constexpr float SpeedOfSound = 343;  // world units per second
 
@@ -100,6 +105,7 @@ private:
     AudioMixer mixer;
     std::unique_ptr<AudioOutput> output;  // after the mixer: a device stops before the mixer goes
     std::array<Voice, AudioMixer::MaxVoices> voices;
+    std::map<std::string, int> startedClips;
     std::vector<std::shared_ptr<const AudioClip>> retired;  // clips of stolen voices, until the mixer lets go
     std::array<float, AudioBusCount> busVolume{1, 1, 1};
     Vector3 listenerVelocity{0}, listenerLast{0};
