@@ -386,5 +386,95 @@ TEST_F(SleepingTest, AWholeNight) {
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
 }
 
+// A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,
+// far from the others: each goes to bed in its own time of day once that part's progress passes its
+// sleep offset, lies asleep by a tree, sleeps on without getting up (a bear through the dawn too) and
+// wakes within three check periods of the end of its sleeping time, up again after its wake-up clip.
+TEST_F(SleepingTest, EachSpeciesSleepsAtItsTimeOfDayAndWakesWhenItEnds) {
+    Build();
+    lights = &content::BuildDayCycle(runtime->ActiveScene(), DayTime::Day);
+    Frame();
+    lights->HoldAt.reset();
+    lights->JumpTo(DayTime::Day);
+    // Where each time of day begins in the cycle and how long it lasts (its sets in a row).
+    const std::vector<LightSet>& cycle = lights->LightCycle;
+    ASSERT_EQ(cycle.front().DayTime, DayTime::Day);
+    float cycleLength = 0;
+    for (const LightSet& set : cycle) cycleLength += set.Duration;
+    auto begins = [&](DayTime part) {
+        float t = 0;
+        for (size_t i = 0; i < cycle.size() && !(cycle[i].DayTime == part); ++i) t += cycle[i].Duration;
+        return t;
+    };
+    auto lasts = [&](DayTime part) {
+        float t = 0;
+        for (const LightSet& set : cycle)
+            if (set.DayTime == part) t += set.Duration;
+        return t;
+    };
+
+    struct Case {
+        const char* name;
+        AnimalCategory kind;
+        DayTime sleeps;  // the time of day it goes to bed in
+        DayTime wakes;   // the time of day that ends its sleeping time
+        Vector2 home;
+        AnimalGameObject* animal = nullptr;
+        float bedtime = 0, latest = 0;  // when its sleeping time begins, and the latest it goes to bed
+        float bedAt = -1, sleptAt = -1, endedAt = -1, wokeAt = -1, upAt = -1;
+        bool gotUp = false;  // left its sleep before the end
+    } cases[] = {
+        {"hare", AnimalCategory::Hare, DayTime::Night, DayTime::Dawn, {20, 20}},
+        {"deer", AnimalCategory::Deer, DayTime::Night, DayTime::Dawn, {80, 20}},
+        {"beaver", AnimalCategory::Beaver, DayTime::Night, DayTime::Dawn, {50, 50}},
+        {"bear", AnimalCategory::Bear, DayTime::Night, DayTime::Day, {20, 80}},
+        {"fox", AnimalCategory::Fox, DayTime::Day, DayTime::Dusk, {80, 80}},
+        {"wolf", AnimalCategory::Wolf, DayTime::Day, DayTime::Dusk, {50, 85}},
+    };
+    constexpr float StepHere = 1.0f / 30;
+    std::vector<std::unique_ptr<BioSphere>> homes;
+    for (Case& c : cases) {
+        homes.push_back(std::make_unique<BioSphere>(c.home, 6, 2, true));
+        // Two trees: an animal within 1 unit of one is sent to the other.
+        for (const Vector2 at : {c.home + Vector2(2, 0), c.home + Vector2(-1, 2.5f)}) ASSERT_TRUE(Plant(at));
+        c.animal = SpawnStarted(c.kind, c.home, homes.back().get());
+        ASSERT_TRUE(c.animal);
+        const AnimalBehaviour& b = Brain(c.animal);
+        c.bedtime = begins(c.sleeps) + b.sleepOffset * lasts(c.sleeps);
+        // A sleep check, or the end of a look-around that is under way.
+        c.latest = c.bedtime + b.sleepCheckPeriod + b.lookAroundAnimation->Length() + 2 * StepHere;
+    }
+    const float start = lights->TotalTime();
+    constexpr float Waking = 3 * 0.5f + StepHere;  // three check periods at most
+    constexpr float WakeUpClip = 1.6f;
+    for (float t = 0; t < cycleLength + Waking + WakeUpClip + 1;) {
+        runtime->Step(StepHere);
+        t = lights->TotalTime() - start;
+        for (Case& c : cases) {
+            const AnimalBehaviour& b = Brain(c.animal);
+            const bool asleep = b.IsSleeping() && Sleeper(c.animal).state == SleepingState::SLEEPING;
+            if (b.state() == AnimationState::SLEEP && c.bedAt < 0) c.bedAt = t;
+            if (asleep && c.sleptAt < 0) c.sleptAt = t;
+            if (c.sleptAt >= 0 && c.endedAt < 0 && lights->DayTime() == c.wakes) c.endedAt = t;
+            if (!asleep && c.sleptAt >= 0 && c.wokeAt < 0) {
+                c.wokeAt = t;
+                c.gotUp = c.endedAt < 0;
+            }
+            if (c.wokeAt >= 0 && c.upAt < 0 && b.state() != AnimationState::SLEEP) c.upAt = t;
+        }
+    }
+    for (const Case& c : cases) {
+        // The light clock and the test's may differ by a few frames.
+        EXPECT_GT(c.bedAt, c.bedtime - 0.2f) << c.name << ": not before its offset into its time of day";
+        EXPECT_LT(c.bedAt, c.latest) << c.name << ": soon after";
+        ASSERT_GE(c.sleptAt, 0) << c.name << " never fell asleep";
+        EXPECT_FALSE(c.gotUp) << c.name << " got up at " << c.wokeAt << " s, in its sleeping time";
+        ASSERT_GE(c.endedAt, 0) << c.name;
+        EXPECT_LT(c.wokeAt, c.endedAt + Waking) << c.name << " wakes soon after its sleeping time ends";
+        ASSERT_GE(c.upAt, 0) << c.name;
+        EXPECT_NEAR(c.upAt - c.wokeAt, WakeUpClip, 0.1f) << c.name << " is up after its wake-up clip";
+    }
+}
+
 }  // namespace
 }  // namespace florimo::testing
