@@ -226,8 +226,9 @@ std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int pixels)
 }
 
 // Textures whose pixels are made on worker threads, one texture at a time (each spreads its rows over
-// the cores), so that no more than one finished image waits in memory; a TerrainTextureStreamer
-// installs each on the main thread as it is done, and the renderer uploads it before its next draw.
+// the cores); a TerrainTextureStreamer installs each on the main thread as it is done, and the renderer
+// uploads it over its next draws. The next image is begun once the last one is on the GPU and its CPU
+// copy gone, so that a single image is held in memory at a time.
 class TextureStream {
 public:
     static std::shared_ptr<Texture2D> Start(TerrainTexture kind, int size) {
@@ -245,15 +246,18 @@ public:
     static void Install(bool wait) {
         auto& jobs = Jobs();
         while (!jobs.empty()) {
+            if (!wait && Uploading()) return;
             Job& job = jobs.front();
             if (!job.pixels.valid()) Launch(job);
             if (!wait && job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
             Image image = job.pixels.get();
             // Moved in whole, mip levels made: the main thread only uploads. Nothing reads the ground
             // back, so the GPU copy is enough.
-            if (auto tex = job.target.lock()) tex->Install(job.size, job.size, std::move(image.pixels), std::move(image.mips), true);
+            if (auto tex = job.target.lock()) {
+                tex->Install(job.size, job.size, std::move(image.pixels), std::move(image.mips), true);
+                Upload() = {tex, 0};
+            }
             jobs.erase(jobs.begin());
-            if (!jobs.empty()) Launch(jobs.front());
             if (!wait) return;
         }
     }
@@ -276,6 +280,25 @@ private:
             image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
             return image;
         });
+    }
+    // The texture installed last, while a GPU uploads it. A texture that is not drawn (none of the
+    // visible ground uses it) holds the next one back no more than kUploadFrames frames.
+    struct Pending {
+        std::weak_ptr<Texture2D> texture;
+        int frames = 0;
+    };
+    static constexpr int kUploadFrames = 30;
+    static Pending& Upload() {
+        static Pending pending;
+        return pending;
+    }
+    static bool Uploading() {
+        Pending& p = Upload();
+        const auto tex = p.texture.lock();
+        // Without a GPU copy (a headless run, or nothing drew it yet) there is nothing to wait for.
+        if (tex && tex->gpu && tex->HasPixels() && ++p.frames <= kUploadFrames) return true;
+        p = {};
+        return false;
     }
     static std::vector<Job>& Jobs() {
         static std::vector<Job> jobs;

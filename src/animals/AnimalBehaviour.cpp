@@ -261,14 +261,19 @@ bool AnimalBehaviour::IgnoreNeighbours() const {
 }
 
 namespace {
-// Progress through the current time of day, 0 to 1. A mood that lasts is written as several sets of
-// the same time of day in a row; they count as one part, so sleepers do not all wake when its second
-// set begins.
-float TimeOfDayProgress(const LightController& lc) {
+// Where the day cycle stands: progress through the current time of day, 0 to 1, and the time of day
+// before it. A mood that lasts is written as several sets of the same time of day in a row; they count
+// as one part, so sleepers do not all wake when its second set begins.
+struct TimeOfDay {
+    float progress;
+    DayTime previous;
+};
+
+TimeOfDay TimeOfDayProgress(const LightController& lc) {
     const std::vector<LightSet>& cycle = lc.LightCycle;
     const int n = static_cast<int>(cycle.size());
     const int i = lc.CurrentLightSet();
-    if (n == 0 || i < 0 || i >= n) return lc.NormalizedTime;
+    if (n == 0 || i < 0 || i >= n) return {lc.NormalizedTime, lc.DayTime()};
     const DayTime part = cycle[static_cast<size_t>(i)].DayTime;
     float before = 0, after = 0;
     int back = 0, ahead = 0;
@@ -284,15 +289,20 @@ float TimeOfDayProgress(const LightController& lc) {
         after += next.Duration;
         ++ahead;
     }
-    if (back == 0 && ahead == 0) return lc.NormalizedTime;
+    const DayTime previous = cycle[static_cast<size_t>((i - back - 1 + n) % n)].DayTime;
+    if (back == 0 && ahead == 0) return {lc.NormalizedTime, previous};
     const float total = before + cycle[static_cast<size_t>(i)].Duration + after;
-    return total > 0 ? Clamp01((before + lc.CurrentTime()) / total) : lc.NormalizedTime;
+    return {total > 0 ? Clamp01((before + lc.CurrentTime()) / total) : lc.NormalizedTime, previous};
 }
 }  // namespace
 
 bool AnimalBehaviour::IsSleepingTime() const {
-    if (!lightController) return false;
-    return InMask(SleepTimes, static_cast<int>(lightController->DayTime())) && TimeOfDayProgress(*lightController) > sleepOffset;
+    if (!lightController || !InMask(SleepTimes, static_cast<int>(lightController->DayTime()))) return false;
+    // An animal that also sleeps in the part before (a bear at night and dawn) sleeps on from its start;
+    // otherwise it goes to bed once the part's progress passes its own offset.
+    const TimeOfDay now = TimeOfDayProgress(*lightController);
+    return (now.previous != lightController->DayTime() && InMask(SleepTimes, static_cast<int>(now.previous))) ||
+           now.progress > sleepOffset;
 }
 
 bool AnimalBehaviour::IsSleeping() const {

@@ -139,6 +139,8 @@ public:
 
     // --- Queries ---
     [[nodiscard]] bool IgnoreNeighbours() const;
+    // The time of day is one of the species' and its progress has passed sleepOffset, or the species
+    // also sleeps in the time of day before (it sleeps on).
     [[nodiscard]] bool IsSleepingTime() const;
     // The state is SLEEP and the sleeping state reports sleep (going to sleep or asleep).
     [[nodiscard]] virtual bool IsSleeping() const;

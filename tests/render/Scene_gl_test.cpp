@@ -206,6 +206,19 @@ TEST_P(GlTest, LargeReplacementImagesArriveOverFramesAndShowWhenWhole) {
     EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kGreen));
     EXPECT_GE(frames, 2);
     EXPECT_LE(frames, 4) << "4 MB and its mip levels at 3 MB a frame";
+
+    // Replaced again while half up, by an image of another size: the half-made one is dropped and the
+    // newest arrives whole.
+    std::vector<Color32> red(size * size, kRed);
+    auto redMips = Texture2D::BuildMipLevels(red, size, size);
+    texture->Install(size, size, std::move(red), std::move(redMips));
+    Frame();
+    const int larger = 1280;
+    std::vector<Color32> blue(larger * larger, kBlue);
+    auto blueMips = Texture2D::BuildMipLevels(blue, larger, larger);
+    texture->Install(larger, larger, std::move(blue), std::move(blueMips));
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kBlue));
 }
 
 TEST_P(GlTest, RenderTexturesAreDrawnResolvedReadBackAndSampled) {

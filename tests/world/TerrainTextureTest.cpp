@@ -74,3 +74,41 @@ TEST(TerrainTextureTest, FinishingInstallsEveryPendingTextureAtOnce) {
     EXPECT_EQ(grass->Width(), 2048);
     EXPECT_EQ(border->Width(), 1024);
 }
+
+// One image at a time: the next is begun only once the last is on the GPU and its pixels are gone, or
+// after 30 frames when nothing uploads it.
+TEST(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
+    struct OnGpu : engine::GpuResource {};
+    engine::Runtime runtime;
+    runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
+    const char* paths[] = {"Textures/Nature/grassTexture01_1024", "Textures/Nature/snowTexture01_1024",
+                           "Textures/Nature/borderTexture01_1024"};
+    for (const char* path : paths) engine::Resources::Remove(path);
+    RegisterWorldTextures();
+    std::vector<std::shared_ptr<engine::Texture2D>> tex;
+    for (const char* path : paths) tex.push_back(engine::Resources::Load<engine::Texture2D>(path));
+    // Frames until `t` has its pixels; the number of frames it took.
+    auto arrives = [&](const engine::Texture2D& t) {
+        int frames = 0;
+        for (; frames < 1000 && t.Width() == 1; ++frames) {
+            runtime.Step(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return frames;
+    };
+    ASSERT_LT(arrives(*tex[0]), 1000);
+    tex[0]->gpu = std::make_unique<OnGpu>();  // drawn: a GPU copy waits for these pixels
+    for (int i = 0; i < 20; ++i) {
+        runtime.Step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(tex[1]->Width(), 1) << "begun while the last image still waits for the GPU";
+    tex[0]->ReleasePixelsAfterUpload();
+    ASSERT_LT(arrives(*tex[1]), 1000);
+
+    // Never uploaded (nothing draws it): the next follows after 30 frames.
+    tex[1]->gpu = std::make_unique<OnGpu>();
+    const int frames = arrives(*tex[2]);
+    EXPECT_GE(frames, 30);
+    EXPECT_LT(frames, 1000);
+}

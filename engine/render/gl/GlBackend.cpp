@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include <algorithm>
+#include <string_view>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -400,12 +401,21 @@ struct GlBackend::Impl {
     // within the frame's budget (without prebuilt levels the GPU makes them at the end). The old image
     // is drawn until the new one is whole.
     void UploadSlice(int unit, GlTexture& g, const Texture2D& t) {
-        if (g.staging && g.stagingVersion != t.Version()) g.stagingLevel = g.stagingRows = 0;  // changed again
-        if (!g.staging) glGenTextures(1, &g.staging);
-        g.stagingVersion = t.Version();
+        if (g.staging && g.stagingVersion != t.Version()) DropStaging(g);  // changed again: start over
         const auto& mips = t.PrebuiltMipLevels();
         const bool prebuilt = t.HasMipmaps() && static_cast<int>(mips.size()) == t.MipmapCount() - 1;
         const int levels = prebuilt ? t.MipmapCount() : 1;
+        if (!g.staging) {
+            glGenTextures(1, &g.staging);
+            g.stagingVersion = t.Version();
+            // Every level allocated at once: level by level the driver would keep a second copy of the
+            // image while it gathers the levels into one texture.
+            if (glTexStorage2D) {
+                BindOnUnit(unit, g.staging);
+                glTexStorage2D(GL_TEXTURE_2D, t.HasMipmaps() ? t.MipmapCount() : 1, GL_RGBA8, t.Width(), t.Height());
+                g.stagingAllocated = true;
+            }
+        }
         BindOnUnit(unit, g.staging);
         while (g.stagingLevel < levels) {
             const int w = std::max(1, t.Width() >> g.stagingLevel), h = std::max(1, t.Height() >> g.stagingLevel);
@@ -414,7 +424,7 @@ struct GlBackend::Impl {
             if (uploadBudget < rowBytes) return;  // this frame's budget is spent
             const int rows = std::min(h - g.stagingRows, static_cast<int>(uploadBudget / rowBytes));
             uploadBudget -= static_cast<size_t>(rows) * rowBytes;
-            if (g.stagingRows == 0)
+            if (g.stagingRows == 0 && !g.stagingAllocated)
                 glTexImage2D(GL_TEXTURE_2D, g.stagingLevel, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             glTexSubImage2D(GL_TEXTURE_2D, g.stagingLevel, 0, g.stagingRows, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                             px + static_cast<size_t>(g.stagingRows) * static_cast<size_t>(w));
@@ -425,15 +435,20 @@ struct GlBackend::Impl {
         }
         if (!prebuilt && t.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
         std::swap(g.texture, g.staging);
+        DropStaging(g);
+        g.version = t.Version();
+        g.filter = g.wrap = -1;
+        g.mipmaps = t.HasMipmaps();
+        t.ReleasePixelsAfterUpload();
+    }
+
+    void DropStaging(GlTexture& g) {
         glDeleteTextures(1, &g.staging);
         for (GLuint& bound : boundTextures)
             if (bound == g.staging) bound = 0;
         g.staging = 0;
         g.stagingLevel = g.stagingRows = 0;
-        g.version = t.Version();
-        g.filter = g.wrap = -1;
-        g.mipmaps = t.HasMipmaps();
-        t.ReleasePixelsAfterUpload();
+        g.stagingAllocated = false;
     }
 
     GlTarget* EnsureTarget(RenderTexture& rt) {
@@ -810,6 +825,18 @@ struct GlBackend::Impl {
     }
 };
 
+namespace {
+bool HasExtension(std::string_view name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && name == e) return true;
+    }
+    return false;
+}
+}  // namespace
+
 GlBackend::GlBackend() : impl(std::make_unique<Impl>()) {}
 GlBackend::~GlBackend() = default;
 
@@ -826,6 +853,12 @@ std::unique_ptr<GlBackend> GlBackend::Create(const Settings& settings, std::stri
                 (settings.gles ? "; OpenGL ES 3.0 is needed" : "; OpenGL 3.3 is needed");
         return nullptr;
     }
+    // Core from OpenGL 4.2 and ES 3.0; the 3.3 loader leaves it out. Without it textures are made level
+    // by level.
+    if (!settings.gles)
+        glad_glTexStorage2D = major > 4 || (major == 4 && minor >= 2) || HasExtension("GL_ARB_texture_storage")
+                                  ? reinterpret_cast<PFNGLTEXSTORAGE2DPROC>(settings.loader("glTexStorage2D"))
+                                  : nullptr;
     std::unique_ptr<GlBackend> b(new GlBackend());
     Impl& s = *b->impl;
     s.context->gles = settings.gles;

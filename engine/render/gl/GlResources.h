@@ -67,6 +67,7 @@ struct GlTexture final : GpuResource {
     GLuint staging = 0;
     uint64_t stagingVersion = 0;
     int stagingLevel = 0, stagingRows = 0;  // rows of that level uploaded so far
+    bool stagingAllocated = false;          // all its levels made at once (immutable storage)
 };
 
 // A colour texture with optional depth, and a multisample pair that resolves into it.
