@@ -2,6 +2,7 @@
 
 #include <map>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -60,6 +61,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, as close to the process start as the program can see.
 const Clock::time_point processStart = Clock::now();
+
+// A stop asked by the system (Ctrl-C, SIGTERM) ends the run after the frame under way, so the run's
+// files (snapshot, mix, screenshot) are still written whole.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void OnStopSignal(int sig) { stopSignal = sig; }
 
 // The window and its GL backend, or the null backend for headless runs. Null on failure, after telling
 // the player why.
@@ -244,6 +250,9 @@ int RunGame(const Options& options) {
     auto last = started;
     const bool interactive = !options.headless && options.frames < 0;
     std::unique_ptr<SoakMonitor> soak = options.soakMinutes ? std::make_unique<SoakMonitor>(*options.soakMinutes) : nullptr;
+    stopSignal = 0;
+    const auto oldInt = std::signal(SIGINT, OnStopSignal);
+    const auto oldTerm = std::signal(SIGTERM, OnStopSignal);
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         const auto frameStart = Clock::now();
         float dt;
@@ -264,13 +273,17 @@ int RunGame(const Options& options) {
             const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
             Log::Message("florimo: first frame after " + std::to_string(ms) + " ms");
         }
-        if (runtime.QuitRequested()) break;
+        if (runtime.QuitRequested() || stopSignal) break;
         if (interactive && QualitySettings::targetFrameRate > 0) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / QualitySettings::targetFrameRate));
         } else if (!options.fixedStep && options.headless && options.frames < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    const int stoppedBy = stopSignal;
+    if (stoppedBy) Log::Message("florimo: stopped by signal " + std::to_string(stoppedBy) + " after the frame under way");
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     char line[160];
     std::snprintf(line, sizeof(line), "florimo: ran %d frames (%.2f ms per frame, %s)", Time::frameCount,
@@ -294,7 +307,8 @@ int RunGame(const Options& options) {
         if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
         Log::Message("florimo: wrote " + options.screenshot);
     }
-    return 0;
+    // The shell's convention for a process ended by a signal, so a caller sees the run was cut short.
+    return stoppedBy ? 128 + stoppedBy : 0;
 }
 
 }  // namespace florimo::app

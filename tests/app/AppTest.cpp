@@ -2,6 +2,7 @@
 // run survives or refuses before its first frame.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -132,5 +133,73 @@ TEST(RunFaultsTest, MissingAndCorruptContentFilesAreLoggedAndTheGameRuns) {
     engine::Log::Unsubscribe(token);
     engine::Log::SetEcho(true);
     EXPECT_GE(errors, 2);
+    fs::remove_all(dir);
+}
+
+// The views demo as the README runs it, headless: the flight down, the dive to the animals on the hill,
+// the tap that follows the bear, and the way back up. A tap that misses the bear (the animals walk
+// elsewhere after a change) or a view that does not come back shows in the snapshot of that stage.
+TEST(ViewsDemoTest, FliesDownDivesFollowsTheBearAndComesBackHome) {
+    struct Stage {
+        int frames;
+        const char* view;
+        const char* following;
+    };
+    const Stage stages[] = {{560, "Zoom", "Bear"}, {900, "Overview", ""}, {1100, "Home", ""}};
+    const fs::path dir = TempDir("views");
+    engine::Log::SetEcho(false);
+    for (const Stage& s : stages) {
+        const fs::path state = dir / ("views_" + std::to_string(s.frames) + ".json");
+        ASSERT_EQ(RunWith({"--headless", "--touch", "--seed", "5", "--scene", "AnimalSlope", "--view", "home", "--script",
+                           std::string(FLORIMO_CONTENT_DIR) + "/demos/views.txt", "--frames", std::to_string(s.frames),
+                           "--dump-state", state.string()}),
+                  0);
+        const auto camera = nlohmann::json::parse(Read(state))["camera"];
+        EXPECT_EQ(camera["view"], s.view) << "frame " << s.frames;
+        EXPECT_EQ(camera["following"], s.following) << "frame " << s.frames;
+        EXPECT_EQ(camera["switching"], false) << "frame " << s.frames;
+    }
+    engine::Log::SetEcho(true);
+    fs::remove_all(dir);
+}
+
+// Stopped by the system in the middle of a long run: the run ends after that frame, says so by its exit
+// status, and its snapshot and mix are whole files, with no temporary file left beside them.
+TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
+    const fs::path dir = TempDir("stopped");
+    const fs::path state = dir / "state.json", mix = dir / "mix.wav";
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        int frames = -1;
+        const int token = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+            if (e.text.rfind("florimo: first frame", 0) == 0) std::raise(sig);
+            if (e.text.rfind("florimo: ran ", 0) == 0) frames = std::stoi(e.text.substr(13));
+        });
+        engine::Log::SetEcho(false);
+        const int status = RunWith({"--headless", "--seed", "4", "--frames", "100000", "--dump-state", state.string(),
+                                    "--audio-out", mix.string()});
+        engine::Log::Unsubscribe(token);
+        engine::Log::SetEcho(true);
+        EXPECT_EQ(status, 128 + sig);
+        EXPECT_GT(frames, 0);
+        EXPECT_LT(frames, 100);
+
+        EXPECT_NO_THROW((void)nlohmann::json::parse(Read(state)));
+        // A WAV's two sizes agree with the file's: the RIFF chunk is the file less 8 bytes, the data the
+        // file less its 44-byte header.
+        const std::string wav = Read(mix);
+        ASSERT_GE(wav.size(), 44u);
+        auto le32 = [&](size_t at) {
+            return static_cast<size_t>(static_cast<unsigned char>(wav[at])) | static_cast<size_t>(static_cast<unsigned char>(wav[at + 1])) << 8 |
+                   static_cast<size_t>(static_cast<unsigned char>(wav[at + 2])) << 16 |
+                   static_cast<size_t>(static_cast<unsigned char>(wav[at + 3])) << 24;
+        };
+        EXPECT_EQ(le32(4), wav.size() - 8);
+        EXPECT_EQ(le32(40), wav.size() - 44);
+        EXPECT_GT(wav.size(), 44u) << "the frames played are in the mix";
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"mix.wav", "state.json"}));
+    }
     fs::remove_all(dir);
 }

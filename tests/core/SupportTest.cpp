@@ -146,6 +146,28 @@ TEST_F(PrefsTest, CorruptFileGivesDefaultsOneWarningAndIsReplaced) {
     }
 }
 
+// A preferences path that is a folder, or lies below a plain file, cannot be written: the game gets its
+// defaults, what it sets lasts for the run, each failed write is logged, and nothing is left behind.
+TEST_F(PrefsTest, AFolderOrAnUnwritablePlaceGivesDefaultsAndTheValuesLastTheRun) {
+    const std::filesystem::path folder = dir / "prefs-folder";
+    std::filesystem::create_directories(folder / "inside");
+    { std::ofstream(dir / "plain") << "x"; }
+    for (const std::filesystem::path& p : {folder, dir / "plain" / "prefs.json"}) {
+        SCOPED_TRACE(p.string());
+        Prefs::SetPath(p.string());
+        int warnings = 0;
+        int id = Log::Subscribe([&](const LogEntry& e) { warnings += e.type == LogType::Warning; });
+        EXPECT_EQ(Prefs::GetInt("music", 1), 1);
+        Prefs::SetInt("music", 0);
+        EXPECT_EQ(Prefs::GetInt("music", 1), 0);
+        EXPECT_GE(warnings, 1);
+        Log::Unsubscribe(id);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "inside")) << "the folder keeps what it held";
+    EXPECT_FALSE(std::filesystem::exists(folder.string() + ".part"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "plain"), 1u);
+}
+
 TEST(EventTest, HandlersMayUnsubscribeWhileRaised) {
     Event<int> e;
     std::vector<int> seen;
