@@ -507,6 +507,53 @@ TEST_F(SleepingTest, LyingDownAndSleepingSilenceTapsAndHoldTheHeading) {
     }
 }
 
+// An emigration or a death left pending (by a meal that interrupted it) is resumed from sleep: a
+// ground animal's decision step takes it up at once, and the animal gets up with its wake-up clip
+// first; an animal without that step (the generic behaviour) sleeps on and takes it up when it wakes
+// instead of idling.
+TEST_F(SleepingTest, APendingEmigrationOrDeathIsResumedFromSleepAfterTheWakeUpClip) {
+    struct Case {
+        const char* name;
+        bool generic;  // the framework's behaviour, without the ground animals' decision step
+        bool emigration, homed;
+        AnimationState then;
+    } cases[] = {{"emigration", false, true, true, AnimationState::EMIGRATE},
+                 {"emigration, no home left", false, true, false, AnimationState::DIE},
+                 {"death", false, false, true, AnimationState::DIE},
+                 {"emigration, generic behaviour", true, true, true, AnimationState::EMIGRATE}};
+    for (const Case& c : cases) {
+        baseBehaviour = c.generic;
+        BuildNight();
+        BioSphere home({80, 50}, 6, 2, true);
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50}, c.homed ? &home : nullptr);
+        AnimalBehaviour& b = Brain(a);
+        PutToSleep(a);
+        const Vector3 bed = a->Movement->position;
+        if (c.emigration)
+            b.emigrateBehaviour->Init({80, 0, 50}, 3);
+        else
+            b.dieBehaviour->diePoint = {0, 0, 50};
+        if (c.generic) {
+            Run(3);
+            EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << c.name << ": sleeps on";
+            lights->JumpTo(DayTime::Day);
+            for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+        } else {
+            Frame();
+        }
+        EXPECT_EQ(Sleeper(a).state, SleepingState::WAKING_UP) << c.name;
+        EXPECT_EQ(b.activeAnimationName, "WakeUp") << c.name;
+        for (int i = 0; i < 60 * 3 && b.activeAnimationName == "WakeUp"; ++i) {
+            Frame();
+            ASSERT_LT(Horizontal(a->Movement->position, bed), 0.05f) << c.name << ": it gets up where it lies";
+        }
+        Run(0.5f);
+        EXPECT_EQ(b.state(), c.then) << c.name;
+        Run(1.5f);
+        EXPECT_GT(Horizontal(a->Movement->position, bed), 1) << c.name << ": and is on its way";
+    }
+}
+
 // A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,
 // far from the others: each goes to bed in its own time of day once that part's progress passes its
 // sleep offset, lies asleep by a tree, sleeps on without getting up (a bear through the dawn too) and
