@@ -1,5 +1,6 @@
 // The sleeping state: where an animal lies down, who puffs on its breaths and when, the random wake
-// checks, being woken by another order, deep water at bedtime, and a whole night for a small group.
+// checks, being woken by another order or by dropped food, deep water at bedtime, a whole night for a
+// small group and a whole day cycle for every ground species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "content/effects/EffectsContent.h"
+#include "content/food/FoodAssets.h"
 #include "content/light/LightContent.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -18,8 +20,10 @@
 #include "src/cameras/CullableCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/ecosystem/BioSphere.h"
+#include "src/food/FoodGameObject.h"
 #include "src/foundation/Vectors.h"
 #include "src/light_sound/LightController.h"
+#include "src/vegetation/SubFoilageController.h"
 #include "tests/animals/AnimalWorld.h"
 
 namespace florimo::testing {
@@ -33,8 +37,8 @@ class SleepingTest : public AnimalWorld {
 protected:
     // The world with a day cycle held a quarter into the night (15 of its 60 s), and the effects.
     // Animals that must sleep on get a sleep offset below that.
-    void BuildNight(bool zoom = false) {
-        Build(zoom);
+    void BuildNight(bool zoom = false, bool groundCover = false) {
+        Build(zoom, false, groundCover);
         engine::Scene& scene = runtime->ActiveScene();
         lights = &content::BuildDayCycle(scene, DayTime::Night);
         content::BuildEffects(scene);
@@ -384,6 +388,123 @@ TEST_F(SleepingTest, AWholeNight) {
     }
     EXPECT_NE(Brain(hare).state(), AnimationState::SLEEP) << "the hare goes on with its day";
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
+}
+
+// Food near a sleeper in the zoom view: food growing there leaves it asleep; food the player drops
+// wakes it, and it plays its wake-up clip where it lies before it goes for the food.
+TEST_F(SleepingTest, OnlyDroppedFoodWakesASleeperWhoGetsUpBeforeGoingForIt) {
+    BuildNight(true, true);
+    SubFoilageController* sfc = SubFoilageController::Instance();
+    ASSERT_TRUE(sfc);
+    const auto mushroom = content::FindFoodTemplate("Mushroom");  // what hares love
+    ASSERT_TRUE(mushroom);
+    const engine::Transform& cam = CameraController::Instance()->MainCamera()->transform();
+    const Vector3 ahead = cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
+    const Vector2 at(ahead.x, ahead.z);
+    world->WaterLevel = NatureLib::GetDepth(at) - 3;  // dry land
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, at);
+    PutToSleep(a);
+    AnimalBehaviour& b = Brain(a);
+    const Vector3 bed = a->Movement->position;
+
+    ASSERT_TRUE(sfc->SpawnFood(*mushroom, at + Vector2(1.5f, 0), nullptr, nullptr));
+    Run(12);  // more than the 10 s between meals
+    EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << "growing food leaves it asleep";
+    EXPECT_FALSE(b.foodTarget);
+
+    auto* thrown = dynamic_cast<FoodGameObject*>(sfc->SpawnFeedFood(*mushroom, at + Vector2(-1.5f, 0)));
+    ASSERT_TRUE(thrown);
+    thrown->transform().SetPosition({at.x - 1.5f, NatureLib::GetDepth(at.x - 1.5f, at.y) + 1.5f, at.y});
+    thrown->Continue(nullptr);
+    for (int i = 0; i < 60 * 12 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+    ASSERT_EQ(Sleeper(a).state, SleepingState::WAKING_UP) << "dropped food wakes it";
+    EXPECT_EQ(b.activeAnimationName, "WakeUp");
+    EXPECT_EQ(b.foodTarget.Get(), thrown);
+    int wakingFrames = 0;
+    for (; wakingFrames < 60 * 3 && b.activeAnimationName == "WakeUp"; ++wakingFrames) {
+        Frame();
+        ASSERT_LT(Horizontal(a->Movement->position, bed), 0.05f) << "it gets up where it lies";
+    }
+    EXPECT_GT(wakingFrames, 60) << "the 1.6 s clip plays out";
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 4; ++i) {
+        Frame();
+        closest = std::min(closest, Horizontal(a->Movement->position, thrown->transform().Position()));
+    }
+    EXPECT_LT(closest, 1) << "then it goes for the food";
+}
+
+// Lying down swaps the idle clip to the sleep clip once the go-to-sleep clip's 0.2 s cross-fade is
+// over; waking swaps it back after the wake-up clip's 0.5 s cross-fade.
+TEST_F(SleepingTest, TheIdleClipBecomesTheSleepClipAfterLyingDownAndComesBackAfterWaking) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});  // no tree: it lies down at once
+    AnimalBehaviour& b = Brain(a);
+    const std::string idle = b.originalIdleAnimationName;
+    ASSERT_NE(idle, "Sleep");
+    b.sleepOffset = 0.1f;
+    b.SwitchState(AnimationState::SLEEP);
+    EXPECT_EQ(b.activeAnimationName, "GoToSleep");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.2f);
+    Run(0.05f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "a quarter into the cross-fade";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "three quarters into it";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep");
+    Run(2);
+    ASSERT_EQ(Sleeper(a).state, SleepingState::SLEEPING);
+
+    lights->JumpTo(DayTime::Day);
+    for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+    ASSERT_EQ(Sleeper(a).state, SleepingState::WAKING_UP);
+    EXPECT_EQ(b.activeAnimationName, "WakeUp");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.5f);
+    Run(0.125f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "a quarter into the cross-fade";
+    Run(0.25f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "three quarters into it";
+    Run(0.2f);
+    EXPECT_EQ(b.idleAnimationName, idle);
+}
+
+// Only lying down and sleeping count as sleep, not the way to bed nor waking: they silence a tap and
+// hold the heading against a target to the side.
+TEST_F(SleepingTest, LyingDownAndSleepingSilenceTapsAndHoldTheHeading) {
+    BuildNight();
+    int appear = 0;
+    AnimalEffects::PlaySpecies = [&](AnimalCategory, std::string_view name, const Vector3&) { appear += name == "Appear"; };
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    PutToSleep(a);
+    a->animalBehaviour->SetEnabled(false);  // the test sets the states
+    Movement& m = *a->Movement;
+    struct Case {
+        SleepingState state;
+        bool sleeps;
+    } cases[] = {{SleepingState::WALKING_TO_SLEEP_SPOT, false},
+                 {SleepingState::GOING_TO_SLEEP, true},
+                 {SleepingState::SLEEPING, true},
+                 {SleepingState::WAKING_UP, false}};
+    for (const Case& c : cases) {
+        const int state = static_cast<int>(c.state);
+        Sleeper(a).state = c.state;
+        EXPECT_EQ(Brain(a).IsSleeping(), c.sleeps) << state;
+        Run(1.1f);  // past the second between tap sounds
+        appear = 0;
+        a->Targeted();
+        EXPECT_EQ(appear, c.sleeps ? 0 : 1) << state;
+
+        const float yaw = a->transform().EulerAngles().y;
+        m.WalkTo(m.position + a->transform().Right() * 4.0f);
+        Run(1);
+        const float turned = std::abs(engine::Mathf::DeltaAngle(yaw, a->transform().EulerAngles().y));
+        if (c.sleeps)
+            EXPECT_LT(turned, 0.01f) << state;
+        else
+            EXPECT_GT(turned, 10) << state;
+        m.WalkTo(m.position);
+        Run(0.5f);
+    }
 }
 
 // A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,

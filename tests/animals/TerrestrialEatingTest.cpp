@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/food/FoodAssets.h"
+#include "engine/anim/Animation.h"
 #include "src/animals/Bones.h"
 #include "src/ecosystem/BioSphere.h"
 #include "src/animals/TerrestrialBehaviour.h"
@@ -268,7 +269,10 @@ TEST_F(TerrestrialEatingTest, ThrownFoodSlidesIntoTheMouthWhileChewedWildFoodSta
             if (!item) break;
             chewed = chewed || bear.eating();
             const Vector3 mouth = a->ActiveBones->MouthBone->Position();
-            if (bear.eating() && bear.eatingBehaviour->playedSound) {
+            const engine::AnimationState* clip = a->animalBehaviour->activeAnimation->GetState("EatVeryHappy");
+            const engine::Vector2 window = bear.eatingBehaviour->currentChewingPeriod;
+            const bool chewing = clip && clip->Time() > window.x && clip->Time() <= window.y;
+            if (bear.eating() && chewing) {
                 moved = std::max(moved, Vec3::Distance(item->transform().Position(), start));
                 if (c.thrown) {
                     const Vector3 goal = mouth - (item->EatingPosition() - item->transform().Position());
