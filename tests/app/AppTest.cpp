@@ -136,6 +136,33 @@ TEST(RunFaultsTest, MissingAndCorruptContentFilesAreLoggedAndTheGameRuns) {
     fs::remove_all(dir);
 }
 
+// The views demo as the README runs it, headless: the flight down, the dive to the animals on the hill,
+// the tap that follows the bear, and the way back up. A tap that misses the bear (the animals walk
+// elsewhere after a change) or a view that does not come back shows in the snapshot of that stage.
+TEST(ViewsDemoTest, FliesDownDivesFollowsTheBearAndComesBackHome) {
+    struct Stage {
+        int frames;
+        const char* view;
+        const char* following;
+    };
+    const Stage stages[] = {{560, "Zoom", "Bear"}, {900, "Overview", ""}, {1100, "Home", ""}};
+    const fs::path dir = TempDir("views");
+    engine::Log::SetEcho(false);
+    for (const Stage& s : stages) {
+        const fs::path state = dir / ("views_" + std::to_string(s.frames) + ".json");
+        ASSERT_EQ(RunWith({"--headless", "--touch", "--seed", "5", "--scene", "AnimalSlope", "--view", "home", "--script",
+                           std::string(FLORIMO_CONTENT_DIR) + "/demos/views.txt", "--frames", std::to_string(s.frames),
+                           "--dump-state", state.string()}),
+                  0);
+        const auto camera = nlohmann::json::parse(Read(state))["camera"];
+        EXPECT_EQ(camera["view"], s.view) << "frame " << s.frames;
+        EXPECT_EQ(camera["following"], s.following) << "frame " << s.frames;
+        EXPECT_EQ(camera["switching"], false) << "frame " << s.frames;
+    }
+    engine::Log::SetEcho(true);
+    fs::remove_all(dir);
+}
+
 // Stopped by the system in the middle of a long run: the run ends after that frame, says so by its exit
 // status, and its snapshot and mix are whole files, with no temporary file left beside them.
 TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
