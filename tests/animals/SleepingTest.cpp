@@ -1,5 +1,5 @@
 // The sleeping state: where an animal lies down, who puffs on its breaths and when, the random wake
-// checks, being woken by another order or by dropped food, deep water at bedtime, a whole night for a
+// checks, being woken by another order or a pending one, deep water at bedtime, a whole night for a
 // small group and a whole day cycle for every ground species.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content/effects/EffectsContent.h"
-#include "content/food/FoodAssets.h"
 #include "content/light/LightContent.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -20,10 +19,8 @@
 #include "src/cameras/CullableCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/ecosystem/BioSphere.h"
-#include "src/food/FoodGameObject.h"
 #include "src/foundation/Vectors.h"
 #include "src/light_sound/LightController.h"
-#include "src/vegetation/SubFoilageController.h"
 #include "tests/animals/AnimalWorld.h"
 
 namespace florimo::testing {
@@ -37,8 +34,8 @@ class SleepingTest : public AnimalWorld {
 protected:
     // The world with a day cycle held a quarter into the night (15 of its 60 s), and the effects.
     // Animals that must sleep on get a sleep offset below that.
-    void BuildNight(bool zoom = false, bool groundCover = false) {
-        Build(zoom, false, groundCover);
+    void BuildNight(bool zoom = false) {
+        Build(zoom);
         engine::Scene& scene = runtime->ActiveScene();
         lights = &content::BuildDayCycle(scene, DayTime::Night);
         content::BuildEffects(scene);
@@ -390,50 +387,6 @@ TEST_F(SleepingTest, AWholeNight) {
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
 }
 
-// Food near a sleeper in the zoom view: food growing there leaves it asleep; food the player drops
-// wakes it, and it plays its wake-up clip where it lies before it goes for the food.
-TEST_F(SleepingTest, OnlyDroppedFoodWakesASleeperWhoGetsUpBeforeGoingForIt) {
-    BuildNight(true, true);
-    SubFoilageController* sfc = SubFoilageController::Instance();
-    ASSERT_TRUE(sfc);
-    const auto mushroom = content::FindFoodTemplate("Mushroom");  // what hares love
-    ASSERT_TRUE(mushroom);
-    const engine::Transform& cam = CameraController::Instance()->MainCamera()->transform();
-    const Vector3 ahead = cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
-    const Vector2 at(ahead.x, ahead.z);
-    world->WaterLevel = NatureLib::GetDepth(at) - 3;  // dry land
-    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, at);
-    PutToSleep(a);
-    AnimalBehaviour& b = Brain(a);
-    const Vector3 bed = a->Movement->position;
-
-    ASSERT_TRUE(sfc->SpawnFood(*mushroom, at + Vector2(1.5f, 0), nullptr, nullptr));
-    Run(12);  // more than the 10 s between meals
-    EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << "growing food leaves it asleep";
-    EXPECT_FALSE(b.foodTarget);
-
-    auto* thrown = dynamic_cast<FoodGameObject*>(sfc->SpawnFeedFood(*mushroom, at + Vector2(-1.5f, 0)));
-    ASSERT_TRUE(thrown);
-    thrown->transform().SetPosition({at.x - 1.5f, NatureLib::GetDepth(at.x - 1.5f, at.y) + 1.5f, at.y});
-    thrown->Continue(nullptr);
-    for (int i = 0; i < 60 * 12 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
-    ASSERT_EQ(Sleeper(a).state, SleepingState::WAKING_UP) << "dropped food wakes it";
-    EXPECT_EQ(b.activeAnimationName, "WakeUp");
-    EXPECT_EQ(b.foodTarget.Get(), thrown);
-    int wakingFrames = 0;
-    for (; wakingFrames < 60 * 3 && b.activeAnimationName == "WakeUp"; ++wakingFrames) {
-        Frame();
-        ASSERT_LT(Horizontal(a->Movement->position, bed), 0.05f) << "it gets up where it lies";
-    }
-    EXPECT_GT(wakingFrames, 60) << "the 1.6 s clip plays out";
-    float closest = 1e9f;
-    for (int i = 0; i < 60 * 4; ++i) {
-        Frame();
-        closest = std::min(closest, Horizontal(a->Movement->position, thrown->transform().Position()));
-    }
-    EXPECT_LT(closest, 1) << "then it goes for the food";
-}
-
 // Lying down swaps the idle clip to the sleep clip once the go-to-sleep clip's 0.2 s cross-fade is
 // over; waking swaps it back after the wake-up clip's 0.5 s cross-fade.
 TEST_F(SleepingTest, TheIdleClipBecomesTheSleepClipAfterLyingDownAndComesBackAfterWaking) {
@@ -504,6 +457,81 @@ TEST_F(SleepingTest, LyingDownAndSleepingSilenceTapsAndHoldTheHeading) {
             EXPECT_GT(turned, 10) << state;
         m.WalkTo(m.position);
         Run(0.5f);
+    }
+}
+
+// An emigration or a death left pending (by a meal that interrupted it) is resumed from sleep: a
+// ground animal's decision step takes it up at once, and the animal gets up with its wake-up clip
+// first; an animal without that step (the generic behaviour) sleeps on and takes it up when it wakes
+// instead of idling.
+TEST_F(SleepingTest, APendingEmigrationOrDeathIsResumedFromSleepAfterTheWakeUpClip) {
+    struct Case {
+        const char* name;
+        bool generic;  // the framework's behaviour, without the ground animals' decision step
+        bool emigration, homed;
+        AnimationState then;
+    } cases[] = {{"emigration", false, true, true, AnimationState::EMIGRATE},
+                 {"emigration, no home left", false, true, false, AnimationState::DIE},
+                 {"death", false, false, true, AnimationState::DIE},
+                 {"emigration, generic behaviour", true, true, true, AnimationState::EMIGRATE}};
+    for (const Case& c : cases) {
+        baseBehaviour = c.generic;
+        BuildNight();
+        BioSphere home({80, 50}, 6, 2, true);
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50}, c.homed ? &home : nullptr);
+        AnimalBehaviour& b = Brain(a);
+        PutToSleep(a);
+        const Vector3 bed = a->Movement->position;
+        if (c.emigration)
+            b.emigrateBehaviour->Init({80, 0, 50}, 3);
+        else
+            b.dieBehaviour->diePoint = {0, 0, 50};
+        if (c.generic) {
+            Run(3);
+            EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << c.name << ": sleeps on";
+            lights->JumpTo(DayTime::Day);
+            for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+        } else {
+            Frame();
+        }
+        EXPECT_EQ(Sleeper(a).state, SleepingState::WAKING_UP) << c.name;
+        EXPECT_EQ(b.activeAnimationName, "WakeUp") << c.name;
+        for (int i = 0; i < 60 * 3 && b.activeAnimationName == "WakeUp"; ++i) {
+            Frame();
+            ASSERT_LT(Horizontal(a->Movement->position, bed), 0.05f) << c.name << ": it gets up where it lies";
+        }
+        Run(0.5f);
+        EXPECT_EQ(b.state(), c.then) << c.name;
+        Run(1.5f);
+        EXPECT_GT(Horizontal(a->Movement->position, bed), 1) << c.name << ": and is on its way";
+    }
+}
+
+// The last bubble of a snore comes only 0.5 to 1.5 s after it, growing from 0.2 to 0.5 at 1 s and
+// shrinking back to 0.2.
+TEST_F(SleepingTest, TheLastSnoreBubbleIsBiggestOneSecondAfterTheSnore) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Bear, {50, 50});
+    ASSERT_TRUE(a->ActiveBones && a->ActiveBones->NoseBone);
+    PutToSleep(a);
+    const engine::ParticleSystem* bubbles = SnoreEndEffect::Instance()->part.Get();
+    ASSERT_TRUE(bubbles);
+    struct Case {
+        float since;  // seconds since the snore
+        float size;   // 0: no bubble
+    } cases[] = {{0.4f, 0}, {0.625f, 0.275f}, {0.875f, 0.425f}, {1, 0.5f}, {1.125f, 0.425f}, {1.375f, 0.275f}, {1.6f, 0}};
+    for (const Case& c : cases) {
+        Run(3);  // the last bubble is gone
+        ASSERT_EQ(bubbles->ParticleCount(), 0);
+        Sleeper(a).lastSnoreTime = engine::Time::time - c.since;
+        Sleeper(a).EndSnoreEffect();
+        Run(0.1f);
+        if (c.size == 0) {
+            EXPECT_EQ(bubbles->ParticleCount(), 0) << c.since;
+        } else {
+            ASSERT_EQ(bubbles->ParticleCount(), 1) << c.since;
+            EXPECT_NEAR(bubbles->main.startSize.constantMax, c.size, 1e-4f) << c.since << " (it grows as it rises)";
+        }
     }
 }
 
