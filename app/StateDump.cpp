@@ -3,7 +3,10 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "src/cameras/CameraController.h"
+#include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/AnimalPopulation.h"
@@ -48,6 +51,17 @@ const char* DayTimeName(DayTime t) {
         case DayTime::Night: return "Night";
     }
     return "Day";
+}
+
+const char* ViewName(CameraController::View v) {
+    switch (v) {
+        case CameraController::View::Home: return "Home";
+        case CameraController::View::FlyingDown: return "FlyingDown";
+        case CameraController::View::Overview: return "Overview";
+        case CameraController::View::Zoom: return "Zoom";
+        case CameraController::View::FlyingHome: return "FlyingHome";
+    }
+    return "Home";
 }
 
 json Vec(const engine::Vector3& v) { return json::array({v.x, v.y, v.z}); }
@@ -123,6 +137,16 @@ json WorldState() {
         for (const IFoodItem* item : sfc->FoodGameObjects())
             if (item) ++food[FoodName(item->Kind())];
         state["food"] = food;
+    }
+
+    if (const CameraController* cc = CameraController::Instance()) {
+        json view = {{"view", ViewName(cc->CurrentView())}, {"switching", cc->CurrentlySwitching()}};
+        // In the zoom view the camera may follow a bone of an animal; the animal is the object above it.
+        const ZoomViewCameraController* zoom = cc->zoomviewCamera.Get();
+        const engine::Transform* target = zoom && cc->CurrentView() == CameraController::View::Zoom ? zoom->GetTarget() : nullptr;
+        const EcosystemAnimal* followed = target ? target->gameObject().GetComponentInParent<EcosystemAnimal>() : nullptr;
+        view["following"] = followed ? SpeciesName(followed->AnimalCategory) : target ? "Unknown" : "";
+        state["camera"] = std::move(view);
     }
 
     if (const LightController* lc = LightController::Instance()) {

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Time.h"
 #include "engine/input/RawInput.h"
 
@@ -56,6 +60,7 @@ constexpr OpInfo ops[] = {
     {"up", Op::Up, 1, 3, "up ID [X Y]"},
     {"cancel", Op::Cancel, 1, 1, "cancel ID"},
     {"tap", Op::Tap, 3, 3, "tap ID X Y"},
+    {"tapon", Op::TapOn, 2, 2, "tapon ID NAME"},
     {"drag", Op::Drag, 6, 6, "drag ID X0 Y0 X1 Y1 SECONDS"},
     {"mouse", Op::Mouse, 2, 2, "mouse X Y"},
     {"press", Op::Press, 1, 1, "press BUTTON"},
@@ -69,6 +74,32 @@ constexpr OpInfo ops[] = {
     {"resume", Op::Resume, 0, 0, "resume"},
     {"quit", Op::Quit, 0, 0, "quit"},
 };
+
+// Where an object of the active scene shows through the main camera: of the active objects on screen
+// with this name (or at this path below an object of the path's first name), the nearest.
+std::optional<Vector2> OnScreen(std::string_view path) {
+    const Camera* camera = Camera::main();
+    if (!Runtime::Exists() || !camera) return std::nullopt;
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    std::optional<Vector3> best;
+    std::vector<const Transform*> open;
+    for (const GameObject* root : Runtime::Current().ActiveScene().RootObjects()) open.push_back(&root->transform());
+    while (!open.empty()) {
+        const Transform* at = open.back();
+        open.pop_back();
+        for (const Transform* child : at->Children()) open.push_back(child);
+        if (at->gameObject().Name() != first) continue;
+        const Transform* t = slash == std::string_view::npos ? at : at->Find(path.substr(slash + 1));
+        if (!t || !t->gameObject().ActiveInHierarchy()) continue;
+        const Vector3 p = camera->WorldToScreenPoint(t->Position());
+        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width) || p.y >= static_cast<float>(Screen::height))
+            continue;
+        if (!best || p.z < best->z) best = p;
+    }
+    if (!best) return std::nullopt;
+    return Vector2(best->x, best->y);
+}
 
 // Reads one non-empty line into a command; an error text when it cannot.
 std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputSource::Command& c) {
@@ -118,6 +149,10 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputSourc
             }
             return {};
         }
+        case Op::TapOn:
+            if (!ParseInt(arg(0), c.id)) return "'" + std::string(arg(0)) + "' is not a finger id";
+            c.target = std::string(arg(1));
+            return {};
         case Op::Mouse: case Op::Scroll: {
             float v[2] = {};
             if (!floats(0, 2, v)) return bad;
@@ -201,6 +236,14 @@ void ScriptedInputSource::Play(const Command& c, RawInput& raw) {
         case Op::Tap:
             raw.FingerDown(c.id, c.a);
             raw.FingerUp(c.id, c.a);
+            break;
+        case Op::TapOn:
+            if (const std::optional<Vector2> at = OnScreen(c.target)) {
+                raw.FingerDown(c.id, *at);
+                raw.FingerUp(c.id, *at);
+            } else {
+                Log::Warning(name + ":" + std::to_string(c.line) + ": '" + c.target + "' is not on the screen; tap skipped");
+            }
             break;
         case Op::Drag:
             raw.FingerDown(c.id, c.a);

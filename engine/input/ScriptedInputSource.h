@@ -19,6 +19,9 @@
 //     up ID [X Y]              finger ID lifts (at its last position, or at (X, Y))
 //     cancel ID                the platform gives finger ID up
 //     tap ID X Y               down, and up on the next frame
+//     tapon ID NAME            a tap where an object named NAME (or at the path "A/B": B below an
+//                              object named A) shows through the main camera, the nearest of those on
+//                              screen; skipped, with a warning, when none is (demos tap wandering animals)
 //     drag ID X0 Y0 X1 Y1 S    down at (X0, Y0), moves every frame towards (X1, Y1), reaching it and
 //                              lifting after S seconds
 //     mouse X Y                the pointer moves
@@ -67,7 +70,7 @@ public:
     [[nodiscard]] int Frame() const { return frame; }
     [[nodiscard]] float Clock() const { return clock; }
 
-    enum class Op { Down, Move, Up, Cancel, Tap, Drag, Mouse, Press, Release, Click, Scroll, KeyDown, KeyUp,
+    enum class Op { Down, Move, Up, Cancel, Tap, TapOn, Drag, Mouse, Press, Release, Click, Scroll, KeyDown, KeyUp,
                     Key, Pause, Resume, Quit };
     struct Command {
         enum class When { Seconds, AfterPrevious, Frame } when = When::Seconds;
@@ -78,6 +81,7 @@ public:
         KeyCode key = KeyCode::None;
         Vector2 a{0, 0}, b{0, 0};
         bool hasPosition = false;
+        std::string target;  // tapon: the object's name or path
         float duration = 0;
         int line = 0;
     };

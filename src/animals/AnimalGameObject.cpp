@@ -107,6 +107,7 @@ void AnimalGameObject::StartOnce() {
     if (engine::GameObject* zoom = AnimalGO.Get()) zoom->SetActive(zoomView);
     if (engine::GameObject* lod = LODAnimalGO.Get()) lod->SetActive(!zoomView);
     ActiveMeshRenderer = zoomView ? AnimalRender : LODAnimalRender;
+    ActiveBones = zoomView ? Bones : LODBones;
 
     AnimalEffects::Species(AnimalCategory, "Appear", transform().Position());
     if (florimo::AnimalFade* fade = AnimalFade) fade->FadeIn(FadeInTime);

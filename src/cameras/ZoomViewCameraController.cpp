@@ -29,13 +29,20 @@ constexpr float kTapReach = 20;      // units a tap's ray reaches food and anima
 constexpr float kScrollDeadZone = 2;  // pixels of finger motion a frame that do not scroll
 constexpr float kTargetReach = 20;   // an eating animal farther away does not pull the camera
 
+float LargestSide(const Bounds& b) {
+    const Vector3 s = b.Size();
+    return std::max({s.x, s.y, s.z});
+}
 Bounds RendererBounds(const GameObject& go) {
     if (const Renderer* r = go.GetComponentInChildren<Renderer>()) return r->WorldBounds();
     return {};
 }
-float LargestSide(const Bounds& b) {
-    const Vector3 s = b.Size();
-    return std::max({s.x, s.y, s.z});
+// The size of a tapped animal: the first renderer under the hit object or, for a tap collider of its
+// own beside the models, under the nearest object above it that has one.
+float TappedWidth(const GameObject& hit) {
+    for (const Transform* t = &hit.transform(); t; t = t->Parent())
+        if (t->gameObject().GetComponentInChildren<Renderer>()) return LargestSide(RendererBounds(t->gameObject()));
+    return 0;
 }
 }  // namespace
 
@@ -146,7 +153,7 @@ void ZoomViewCameraController::TapCheck(const std::shared_ptr<STTouch>& t, bool 
         if (OnFoodTapped(hit.collider->gameObject(), t)) return;
     if (AnimalLayer && Physics::Raycast(ray, hit, kTapReach, AnimalLayer) && hit.collider) {
         GameObject& animal = hit.collider->gameObject();
-        followWidth = LargestSide(RendererBounds(animal));
+        followWidth = TappedWidth(animal);
         followOffset = 0;
         Transform* head = OnAnimalTapped ? OnAnimalTapped(animal) : nullptr;
         Follow(head ? head : &animal.transform());

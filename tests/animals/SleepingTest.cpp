@@ -1,5 +1,6 @@
 // The sleeping state: where an animal lies down, who puffs on its breaths and when, the random wake
-// checks, being woken by another order, deep water at bedtime, and a whole night for a small group.
+// checks, being woken by another order or a pending one, deep water at bedtime, a whole night for a
+// small group and a whole day cycle for every ground species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +385,154 @@ TEST_F(SleepingTest, AWholeNight) {
     }
     EXPECT_NE(Brain(hare).state(), AnimationState::SLEEP) << "the hare goes on with its day";
     EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
+}
+
+// Lying down swaps the idle clip to the sleep clip once the go-to-sleep clip's 0.2 s cross-fade is
+// over; waking swaps it back after the wake-up clip's 0.5 s cross-fade.
+TEST_F(SleepingTest, TheIdleClipBecomesTheSleepClipAfterLyingDownAndComesBackAfterWaking) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});  // no tree: it lies down at once
+    AnimalBehaviour& b = Brain(a);
+    const std::string idle = b.originalIdleAnimationName;
+    ASSERT_NE(idle, "Sleep");
+    b.sleepOffset = 0.1f;
+    b.SwitchState(AnimationState::SLEEP);
+    EXPECT_EQ(b.activeAnimationName, "GoToSleep");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.2f);
+    Run(0.05f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "a quarter into the cross-fade";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, idle) << "three quarters into it";
+    Run(0.1f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep");
+    Run(2);
+    ASSERT_EQ(Sleeper(a).state, SleepingState::SLEEPING);
+
+    lights->JumpTo(DayTime::Day);
+    for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+    ASSERT_EQ(Sleeper(a).state, SleepingState::WAKING_UP);
+    EXPECT_EQ(b.activeAnimationName, "WakeUp");
+    EXPECT_FLOAT_EQ(b.fadeAnimationTime, 0.5f);
+    Run(0.125f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "a quarter into the cross-fade";
+    Run(0.25f);
+    EXPECT_EQ(b.idleAnimationName, "Sleep") << "three quarters into it";
+    Run(0.2f);
+    EXPECT_EQ(b.idleAnimationName, idle);
+}
+
+// Only lying down and sleeping count as sleep, not the way to bed nor waking: they silence a tap and
+// hold the heading against a target to the side.
+TEST_F(SleepingTest, LyingDownAndSleepingSilenceTapsAndHoldTheHeading) {
+    BuildNight();
+    int appear = 0;
+    AnimalEffects::PlaySpecies = [&](AnimalCategory, std::string_view name, const Vector3&) { appear += name == "Appear"; };
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50});
+    PutToSleep(a);
+    a->animalBehaviour->SetEnabled(false);  // the test sets the states
+    Movement& m = *a->Movement;
+    struct Case {
+        SleepingState state;
+        bool sleeps;
+    } cases[] = {{SleepingState::WALKING_TO_SLEEP_SPOT, false},
+                 {SleepingState::GOING_TO_SLEEP, true},
+                 {SleepingState::SLEEPING, true},
+                 {SleepingState::WAKING_UP, false}};
+    for (const Case& c : cases) {
+        const int state = static_cast<int>(c.state);
+        Sleeper(a).state = c.state;
+        EXPECT_EQ(Brain(a).IsSleeping(), c.sleeps) << state;
+        Run(1.1f);  // past the second between tap sounds
+        appear = 0;
+        a->Targeted();
+        EXPECT_EQ(appear, c.sleeps ? 0 : 1) << state;
+
+        const float yaw = a->transform().EulerAngles().y;
+        m.WalkTo(m.position + a->transform().Right() * 4.0f);
+        Run(1);
+        const float turned = std::abs(engine::Mathf::DeltaAngle(yaw, a->transform().EulerAngles().y));
+        if (c.sleeps)
+            EXPECT_LT(turned, 0.01f) << state;
+        else
+            EXPECT_GT(turned, 10) << state;
+        m.WalkTo(m.position);
+        Run(0.5f);
+    }
+}
+
+// An emigration or a death left pending (by a meal that interrupted it) is resumed from sleep: a
+// ground animal's decision step takes it up at once, and the animal gets up with its wake-up clip
+// first; an animal without that step (the generic behaviour) sleeps on and takes it up when it wakes
+// instead of idling.
+TEST_F(SleepingTest, APendingEmigrationOrDeathIsResumedFromSleepAfterTheWakeUpClip) {
+    struct Case {
+        const char* name;
+        bool generic;  // the framework's behaviour, without the ground animals' decision step
+        bool emigration, homed;
+        AnimationState then;
+    } cases[] = {{"emigration", false, true, true, AnimationState::EMIGRATE},
+                 {"emigration, no home left", false, true, false, AnimationState::DIE},
+                 {"death", false, false, true, AnimationState::DIE},
+                 {"emigration, generic behaviour", true, true, true, AnimationState::EMIGRATE}};
+    for (const Case& c : cases) {
+        baseBehaviour = c.generic;
+        BuildNight();
+        BioSphere home({80, 50}, 6, 2, true);
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {50, 50}, c.homed ? &home : nullptr);
+        AnimalBehaviour& b = Brain(a);
+        PutToSleep(a);
+        const Vector3 bed = a->Movement->position;
+        if (c.emigration)
+            b.emigrateBehaviour->Init({80, 0, 50}, 3);
+        else
+            b.dieBehaviour->diePoint = {0, 0, 50};
+        if (c.generic) {
+            Run(3);
+            EXPECT_EQ(Sleeper(a).state, SleepingState::SLEEPING) << c.name << ": sleeps on";
+            lights->JumpTo(DayTime::Day);
+            for (int i = 0; i < 60 * 2 && Sleeper(a).state == SleepingState::SLEEPING; ++i) Frame();
+        } else {
+            Frame();
+        }
+        EXPECT_EQ(Sleeper(a).state, SleepingState::WAKING_UP) << c.name;
+        EXPECT_EQ(b.activeAnimationName, "WakeUp") << c.name;
+        for (int i = 0; i < 60 * 3 && b.activeAnimationName == "WakeUp"; ++i) {
+            Frame();
+            ASSERT_LT(Horizontal(a->Movement->position, bed), 0.05f) << c.name << ": it gets up where it lies";
+        }
+        Run(0.5f);
+        EXPECT_EQ(b.state(), c.then) << c.name;
+        Run(1.5f);
+        EXPECT_GT(Horizontal(a->Movement->position, bed), 1) << c.name << ": and is on its way";
+    }
+}
+
+// The last bubble of a snore comes only 0.5 to 1.5 s after it, growing from 0.2 to 0.5 at 1 s and
+// shrinking back to 0.2.
+TEST_F(SleepingTest, TheLastSnoreBubbleIsBiggestOneSecondAfterTheSnore) {
+    BuildNight();
+    AnimalGameObject* a = SpawnStarted(AnimalCategory::Bear, {50, 50});
+    ASSERT_TRUE(a->ActiveBones && a->ActiveBones->NoseBone);
+    PutToSleep(a);
+    const engine::ParticleSystem* bubbles = SnoreEndEffect::Instance()->part.Get();
+    ASSERT_TRUE(bubbles);
+    struct Case {
+        float since;  // seconds since the snore
+        float size;   // 0: no bubble
+    } cases[] = {{0.4f, 0}, {0.625f, 0.275f}, {0.875f, 0.425f}, {1, 0.5f}, {1.125f, 0.425f}, {1.375f, 0.275f}, {1.6f, 0}};
+    for (const Case& c : cases) {
+        Run(3);  // the last bubble is gone
+        ASSERT_EQ(bubbles->ParticleCount(), 0);
+        Sleeper(a).lastSnoreTime = engine::Time::time - c.since;
+        Sleeper(a).EndSnoreEffect();
+        Run(0.1f);
+        if (c.size == 0) {
+            EXPECT_EQ(bubbles->ParticleCount(), 0) << c.since;
+        } else {
+            ASSERT_EQ(bubbles->ParticleCount(), 1) << c.since;
+            EXPECT_NEAR(bubbles->main.startSize.constantMax, c.size, 1e-4f) << c.since << " (it grows as it rises)";
+        }
+    }
 }
 
 // A whole day cycle for one animal of each ground species, each at its own home by a pair of trees,

@@ -1,15 +1,19 @@
 // The ground animals' behaviour: the inner states and the top level they set, forced switches, a
 // predator's fatigue and its kid timings, fleeing from a tool, getting unstuck, chasing and letting go,
-// group play, swimming (never resting, its speed, no sleep in the water), sleep at its time of day, and
+// group play, swimming (never resting, its speed, no sleep in the water, the splash and the drips after it), sleep at its time of day, and
 // the gait blend by speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "engine/anim/Animation.h"
+#include "engine/render/Camera.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/animals/TerrestrialEating.h"
+#include "src/animals/effects/SwimEffects.h"
+#include "src/cameras/CameraController.h"
 #include "src/foundation/Vectors.h"
 #include "src/light_sound/LightController.h"
 #include "tests/animals/AnimalWorld.h"
@@ -365,6 +369,66 @@ TEST_F(TerrestrialWaterTest, ASwimmingAnimalKeepsMovingAtItsSwimSpeedAndSleepsOn
     }
     EXPECT_TRUE(slept);
     EXPECT_EQ(sleeper.terrestrialState(), TerrestrialState::NONE);
+}
+
+// A hare swims a while, then the water falls away under it: one splash as it goes in, and drops from
+// its coat from one to five seconds after its last swimming frame, in the zoom view that looks at it
+// but not in the overview.
+TEST_F(TerrestrialWaterTest, ASplashGoingInAndDripsFromOneToFiveSecondsAfterLeavingTheWater) {
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "zoom view" : "overview");
+        Build(zoom);
+        content::BuildEffects(runtime->ActiveScene());
+        std::vector<Vector3> splashes;
+        AnimalEffects::PlayGlobal = [&splashes](std::string_view name, const Vector3& at) {
+            if (name == "AnimalSplash") splashes.push_back(at);
+        };
+        const float ground = NatureLib::GetDepth(50, 50);
+        world->WaterLevel = ground + 3;
+        Vector2 at(50, 50);
+        if (zoom) {  // seven units in front of the camera
+            const engine::Transform& cam = CameraController::Instance()->MainCamera()->transform();
+            const Vector3 ahead = cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
+            at = Vector2(ahead.x, ahead.z);
+        }
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, at);
+        auto& b = *dynamic_cast<TerrestrialBehaviour*>(a->animalBehaviour);
+        Run(2);
+        ASSERT_TRUE(b.Swiming());
+        ASSERT_EQ(splashes.size(), 1u) << "once, going in";
+        EXPECT_LT(Vec3::Distance(splashes[0], Vector3(at.x, 0, at.y)), 0.5f) << "where it went in";
+
+        const engine::ParticleSystem* drops = WaterDripleBubbles::Instance()->part.Get();
+        ASSERT_TRUE(drops);
+        a->Movement->waterLevel = ground - 5;  // the level it swims by, read when it started
+        Frame();
+        ASSERT_FALSE(b.Swiming());
+        const float left = b.LastSwimTime;
+        float first = -1, last = -1;
+        int dripping = 0;
+        while (engine::Time::time - left < 7) {
+            Frame();
+            // A burst fired at the end of a frame is seen once with an age under a frame.
+            bool fresh = false;
+            for (int i = 0; i < drops->ParticleCount(); ++i) fresh = fresh || drops->ParticleAge(i) < 1.5f * Step;
+            if (!fresh) continue;
+            const float since = engine::Time::time - left;
+            if (first < 0) first = since;
+            last = since;
+            ++dripping;
+        }
+        EXPECT_EQ(splashes.size(), 1u) << "no splash coming out";
+        if (!zoom) {
+            EXPECT_EQ(dripping, 0);
+            continue;
+        }
+        // Fired while 1 < t < 5, each burst seen two or three frames later.
+        EXPECT_GT(first, 1);
+        EXPECT_LT(first, 1 + 4 * Step);
+        EXPECT_GT(last, 5 - Step);
+        EXPECT_LT(last, 5 + 4 * Step);
+        EXPECT_GT(dripping, 0.9f * 4 / Step) << "a burst nearly every frame of the four seconds";
+    }
 }
 
 }  // namespace

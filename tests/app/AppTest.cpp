@@ -136,6 +136,33 @@ TEST(RunFaultsTest, MissingAndCorruptContentFilesAreLoggedAndTheGameRuns) {
     fs::remove_all(dir);
 }
 
+// The views demo as the README runs it, headless: the flight down, the dive to the animals on the hill,
+// the tap that follows the bear, and the way back up. A tap that misses the bear (the animals walk
+// elsewhere after a change) or a view that does not come back shows in the snapshot of that stage.
+TEST(ViewsDemoTest, FliesDownDivesFollowsTheBearAndComesBackHome) {
+    struct Stage {
+        int frames;
+        const char* view;
+        const char* following;
+    };
+    const Stage stages[] = {{560, "Zoom", "Bear"}, {900, "Overview", ""}, {1100, "Home", ""}};
+    const fs::path dir = TempDir("views");
+    engine::Log::SetEcho(false);
+    for (const Stage& s : stages) {
+        const fs::path state = dir / ("views_" + std::to_string(s.frames) + ".json");
+        ASSERT_EQ(RunWith({"--headless", "--touch", "--seed", "5", "--scene", "AnimalSlope", "--view", "home", "--script",
+                           std::string(FLORIMO_CONTENT_DIR) + "/demos/views.txt", "--frames", std::to_string(s.frames),
+                           "--dump-state", state.string()}),
+                  0);
+        const auto camera = nlohmann::json::parse(Read(state))["camera"];
+        EXPECT_EQ(camera["view"], s.view) << "frame " << s.frames;
+        EXPECT_EQ(camera["following"], s.following) << "frame " << s.frames;
+        EXPECT_EQ(camera["switching"], false) << "frame " << s.frames;
+    }
+    engine::Log::SetEcho(true);
+    fs::remove_all(dir);
+}
+
 // Stopped by the system in the middle of a long run: the run ends after that frame, says so by its exit
 // status, and its snapshot and mix are whole files, with no temporary file left beside them.
 TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
@@ -174,5 +201,23 @@ TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
         for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
         EXPECT_EQ(names, (std::set<std::string>{"mix.wav", "state.json"}));
     }
+    fs::remove_all(dir);
+}
+
+// The same seed plays the same game: two runs of half a minute of autoplay end in the same world, and
+// another seed in another.
+TEST(AutoplayTest, TheSameSeedEndsInTheSameWorld) {
+    const fs::path dir = TempDir("replay");
+    auto play = [&](const char* seed, const char* name) {
+        const fs::path state = dir / name;
+        engine::Log::SetEcho(false);
+        EXPECT_EQ(RunWith({"--headless", "--autoplay", seed, "--seed", seed, "--frames", "1800", "--dump-state", state.string()}), 0);
+        engine::Log::SetEcho(true);
+        return Read(state);
+    };
+    const std::string first = play("5", "a.json"), again = play("5", "b.json"), other = play("6", "c.json");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
     fs::remove_all(dir);
 }

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -156,6 +160,39 @@ TEST_F(ScriptedInput, QuickTapsAtOnePlaceCountUp) {
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 1, 2, 1}));
 }
 
+// A camera at the origin looking along +z at 1280 x 800; the screen's centre is (640, 400).
+TEST_F(ScriptedInput, TapOnFindsTheNearestObjectOfThatNameOnScreenOrSkips) {
+    Screen::SetSize(1280, 800);
+    Scene& scene = runtime.ActiveScene();
+    GameObject& eye = scene.CreateGameObject("Eye");
+    eye.AddComponent<Camera>();
+    Camera::SetMain(eye.GetComponent<Camera>());
+    GameObject& herd = scene.CreateGameObject("Herd");
+    auto bear = [&](Vector3 at, bool active) {
+        GameObject& b = scene.CreateGameObject("Bear", &herd.transform());
+        GameObject& target = scene.CreateGameObject("TapTarget", &b.transform());
+        target.transform().SetPosition(at);
+        b.SetActive(active);
+    };
+    bear({0, 0, 20}, true);    // in the middle of the screen
+    bear({0, 0, 8}, false);    // nearer, but inactive
+    bear({0, 0, -5}, true);    // behind the camera
+    bear({300, 0, 9}, true);   // nearer still, but beside the screen
+    bear({2, 0, 10}, true);    // nearer and on screen, right of the centre: this one
+    Play("0   tapon 1 Bear/TapTarget\n"
+         "0.2 tapon 2 Wolf\n");
+    runtime.Step(Step);
+    const Touch* tap = Finger(1);
+    ASSERT_NE(tap, nullptr);
+    const Vector3 expected = Camera::main()->WorldToScreenPoint({2, 0, 10});
+    EXPECT_GT(expected.x, 640);
+    EXPECT_NEAR(tap->position.x, expected.x, 1e-3f);
+    EXPECT_NEAR(tap->position.y, 400, 1e-3f);
+    EXPECT_EQ(Frame(), TouchPhase::Ended);
+    EXPECT_FALSE(Frame(2).has_value()) << "no wolf: nothing is tapped";
+    Camera::SetMain(nullptr);
+}
+
 TEST_F(ScriptedInput, DragMovesEveryFrameAndLiftsAtItsEnd) {
     Play("0 drag 2 0 0 100 50 0.4\n");
     std::vector<Vector2> positions;
@@ -246,6 +283,8 @@ TEST(ScriptParsing, BadLinesAreLoggedWithTheirLineNumberAndSkipped) {
         {"0 key nosuchkey", "unknown key"},
         {"0 press thumb", "not a mouse button"},
         {"0 drag 1 0 0 1 1 -1", "negative time"},
+        {"0 tapon 1", "expected 'tapon ID NAME'"},
+        {"0 tapon one Bear", "not a finger id"},
     };
     Log::SetEcho(false);
     std::vector<std::string> errors;
