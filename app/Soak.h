@@ -33,9 +33,10 @@ struct WorldCounts {
 class MemoryJudge {
 public:
     // What one more object of each kind may take, in kilobytes, and the slack, with room above what each
-    // took over hour-long soaks. A tree took about 52 kB (its share of its segment's combined meshes and
-    // its own records); an animal about 1.2 MB (its built model, its skinned copy, its scene objects, and
-    // for the first of a species the species' models); a plant about 13 kB of its segment's combined cover.
+    // took in hour-long soaks (the heap of minutes 10 to 60 of three seeds fitted to the counts): a tree
+    // 50 to 58 kB (its share of its segment's combined meshes and its own records), an animal 1.3 to
+    // 1.4 MB (its built model, its skinned copy, its scene objects, and for the first of a species the
+    // species' models). Plants and food items vary too little in a soak to be measured apart.
     static constexpr long kTreeKb = 96;
     static constexpr long kAnimalKb = 2048;
     static constexpr long kPlantKb = 16;

@@ -265,4 +265,12 @@ CameraController& BuildViews(Scene& scene, StartView start) {
     return cc;
 }
 
+NearestGroundView ZoomNearestGroundView() {
+    const json& s = Section("ZoomView");
+    NearestGroundView v;
+    Read(s, "MinCamGroundDist", v.distance);
+    Read(s, "FieldOfView", v.fieldOfView);
+    return v;
+}
+
 }  // namespace florimo::content

@@ -22,4 +22,12 @@ enum class StartView { Home, Overview, Zoom };
 
 CameraController& BuildViews(engine::Scene& scene, StartView start);
 
+// The zoom camera at its closest to the ground (world units) and its field of view (degrees): the most
+// detail of the ground that any view puts on the screen.
+struct NearestGroundView {
+    float distance = 2.2f;
+    float fieldOfView = 55;
+};
+[[nodiscard]] NearestGroundView ZoomNearestGroundView();
+
 }  // namespace florimo::content

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/device/DeviceFilters.h"
 #include "content/light/LightContent.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -221,6 +223,9 @@ void BuildWorld(Scene& scene, bool provisionalCamera) {
     auto& nc = world.AddComponent<NatureController>();
     ApplyControllerValues(nc);
     nc.NatureSegmentPrefab = SegmentPrefab();
+    // Before the textures load (when the scene's build ends).
+    SetGroundTextureSideLimit(GroundTextureSideShown(Screen::height, nc.Size / static_cast<float>(nc.Segments),
+                                                     Value(Section("NatureSegment"), "TextureSegments", 16)));
     WorldMaterial("Water")->SetFloat("_WaterLevel", nc.WaterLevel);
     // The water is one sheet that shows HighWaterLayers layers on every device (their number costs
     // nothing); each layer lets a share through so that all of them let 15% through.
@@ -233,6 +238,19 @@ void BuildWorld(Scene& scene, bool provisionalCamera) {
     Shader::SetGlobalFloat("_WaterLevel", nc.WaterLevel);
     WorldMaterial("Edge")->SetFloat("_WallBottom", nc.EdgeMinY);
     if (provisionalCamera) nc.ViewCameras = &AddProvisionalCamera(scene);
+}
+
+int GroundTextureSideShown(int screenHeight, float segmentSize, int textureSegments) {
+    const NearestGroundView view = ZoomNearestGroundView();
+    // Screen pixels per world unit of ground that faces the camera at its nearest, and texture repeats
+    // per unit: a level needs no finer one above it once it has a texel for each such pixel.
+    const float pixelsPerUnit = static_cast<float>(screenHeight) /
+                                (2.0f * view.distance * std::tan(view.fieldOfView * 0.5f * 3.14159265f / 180.0f));
+    const float repeatsPerUnit = static_cast<float>(textureSegments) / segmentSize;
+    if (!(pixelsPerUnit > 0) || !(repeatsPerUnit > 0)) return 0;
+    int side = 1;
+    while (static_cast<float>(side) * repeatsPerUnit < pixelsPerUnit && side < (1 << 16)) side *= 2;
+    return side;
 }
 
 }  // namespace florimo::content

@@ -22,4 +22,9 @@ void RegisterWorldContent();
 // Without the provisional camera, the scene's view cameras must set the world's ViewCameras.
 void BuildWorld(engine::Scene& scene, bool provisionalCamera = true);
 
+// The largest ground texture side whose detail a screen of that height can show, with the texture
+// repeated textureSegments times across a segment of that size and the zoom camera at its nearest
+// (a power of two); BuildWorld leaves out the larger levels. 0 for values that make no sense.
+[[nodiscard]] int GroundTextureSideShown(int screenHeight, float segmentSize, int textureSegments);
+
 }  // namespace florimo::content

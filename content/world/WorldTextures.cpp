@@ -225,6 +225,12 @@ std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int pixels)
     return tex;
 }
 
+// Set by SetGroundTextureSideLimit.
+int& GroundSideLimit() {
+    static int side = 0;
+    return side;
+}
+
 // Textures whose pixels are made on worker threads, one texture at a time (each spreads its rows over
 // the cores); a TerrainTextureStreamer installs each on the main thread as it is done, and the renderer
 // uploads it over its next draws. The next image is begun once the last one is on the GPU and its CPU
@@ -254,7 +260,7 @@ public:
             // Moved in whole, mip levels made: the main thread only uploads. Nothing reads the ground
             // back, so the GPU copy is enough.
             if (auto tex = job.target.lock()) {
-                tex->Install(job.size, job.size, std::move(image.pixels), std::move(image.mips), true);
+                tex->Install(image.side, image.side, std::move(image.pixels), std::move(image.mips), true);
                 Upload() = {tex, 0};
             }
             jobs.erase(jobs.begin());
@@ -266,6 +272,7 @@ private:
     struct Image {
         std::vector<Color32> pixels;
         std::vector<std::vector<Color32>> mips;
+        int side = 0;
     };
     struct Job {
         std::weak_ptr<Texture2D> target;
@@ -274,10 +281,21 @@ private:
         std::future<Image> pixels;
     };
     static void Launch(Job& job) {
-        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size] {
+        const int limit = job.kind == TerrainTexture::Border ? 0 : GroundSideLimit();
+        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, limit] {
             Image image;
             image.pixels = TerrainPixels(kind, size);
             image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
+            image.side = size;
+            size_t drop = 0;
+            while (limit > 0 && image.side > limit && drop < image.mips.size()) {
+                image.side /= 2;
+                ++drop;
+            }
+            if (drop > 0) {
+                image.pixels = std::move(image.mips[drop - 1]);
+                image.mips.erase(image.mips.begin(), image.mips.begin() + static_cast<std::ptrdiff_t>(drop));
+            }
             return image;
         });
     }
@@ -327,6 +345,8 @@ void RegisterWorldTextures() {
         }
     }
 }
+
+void SetGroundTextureSideLimit(int side) { GroundSideLimit() = std::max(0, side); }
 
 void FinishTerrainTextures() { TextureStream::Install(true); }
 

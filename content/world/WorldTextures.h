@@ -21,6 +21,11 @@ enum class TerrainTexture { Grass, Sand, Snow, Border };
 // Registers the factories ("Textures/Nature/grassTexture01_1024", ...). Safe to call again.
 void RegisterWorldTextures();
 
+// Ground textures (grass, sand, snow) streamed from now on are installed from their first mip level no
+// larger than `side`: the levels above hold more detail than the screen can show, so they would only
+// take memory. The levels kept are those of the full-size image. 0 (the default) keeps every level.
+void SetGroundTextureSideLimit(int side);
+
 // Waits for the textures still being made and installs them now (tests, screenshots of frame one).
 void FinishTerrainTextures();
 

@@ -1,5 +1,6 @@
 #include "engine/audio/WavWriter.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,38 +11,51 @@
 
 namespace engine {
 namespace {
-void Put(std::ofstream& f, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xff));
+void Append(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 }  // namespace
 
-// The samples go to a file of this process's own beside the target, renamed over it when complete:
-// a run stopped midway, or another process reading the target meanwhile, never sees half a file.
+// The samples go to a file of this process's own, renamed over the target when complete: a run stopped
+// midway, or another process reading the target meanwhile, never sees half a file. Where the folder's
+// file system allows, that file has no name until it is complete, so a process killed midway leaves
+// nothing at all; elsewhere it is a temporary file beside the target.
 WavWriter::WavWriter(const std::string& path, int channels, int rate)
-    : target(path),
-      temp(path + ".part" + std::to_string(::getpid())),
-      file(temp, std::ios::binary | std::ios::trunc),
-      channelCount(channels == 2 ? 2 : 1),
-      sampleRate(rate) {
-    ok = static_cast<bool>(file);
+    : target(path), temp(path + ".part" + std::to_string(::getpid())), channelCount(channels == 2 ? 2 : 1), sampleRate(rate) {
+#ifdef O_TMPFILE
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        file = ::fdopen(fd, "wb");
+        if (file) unnamed = true;
+        else ::close(fd);
+    }
+#endif
+    if (!file) file = std::fopen(temp.c_str(), "wb");
+    ok = file != nullptr;
     if (ok) Header(0);
 }
 
 WavWriter::~WavWriter() { (void)Close(); }
 
+void WavWriter::Put(const char* bytes, size_t count) {
+    ok = ok && std::fwrite(bytes, 1, count, file) == count;
+}
+
 void WavWriter::Header(uint32_t dataBytes) {
-    file.write("RIFF", 4);
-    Put(file, 36 + dataBytes, 4);
-    file.write("WAVEfmt ", 8);
-    Put(file, 16, 4);
-    Put(file, 1, 2);  // PCM
-    Put(file, static_cast<uint32_t>(channelCount), 2);
-    Put(file, static_cast<uint32_t>(sampleRate), 4);
-    Put(file, static_cast<uint32_t>(sampleRate * channelCount * 2), 4);
-    Put(file, static_cast<uint32_t>(channelCount * 2), 2);
-    Put(file, 16, 2);
-    file.write("data", 4);
-    Put(file, dataBytes, 4);
+    std::string h = "RIFF";
+    Append(h, 36 + dataBytes, 4);
+    h += "WAVEfmt ";
+    Append(h, 16, 4);
+    Append(h, 1, 2);  // PCM
+    Append(h, static_cast<uint32_t>(channelCount), 2);
+    Append(h, static_cast<uint32_t>(sampleRate), 4);
+    Append(h, static_cast<uint32_t>(sampleRate * channelCount * 2), 4);
+    Append(h, static_cast<uint32_t>(channelCount * 2), 2);
+    Append(h, 16, 2);
+    h += "data";
+    Append(h, dataBytes, 4);
+    Put(h.data(), h.size());
 }
 
 bool WavWriter::Write(std::span<const float> interleaved) {
@@ -54,20 +68,28 @@ bool WavWriter::Write(std::span<const float> interleaved) {
         bytes[2 * i] = static_cast<char>(v & 0xff);
         bytes[2 * i + 1] = static_cast<char>(v >> 8);
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Put(bytes.data(), bytes.size());
     frames += static_cast<int64_t>(interleaved.size()) / channelCount;
-    ok = static_cast<bool>(file);
     return ok;
 }
 
 bool WavWriter::Close() {
     if (closed) return ok;
     closed = true;
-    if (!ok) return false;
-    file.seekp(0);
-    Header(static_cast<uint32_t>(frames * channelCount * 2));
-    file.close();
-    ok = !file.fail();
+    if (!file) return false;
+    if (ok) {
+        ok = std::fseek(file, 0, SEEK_SET) == 0;
+        Header(static_cast<uint32_t>(frames * channelCount * 2));
+        ok = ok && std::fflush(file) == 0;
+    }
+    if (ok && unnamed) {
+        // The whole file gets its temporary name only now; the rename below puts it at the target.
+        std::remove(temp.c_str());
+        const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file));
+        ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    ok = std::fclose(file) == 0 && ok;
+    file = nullptr;
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, target, ec);
     if (!ok || ec) {

@@ -3,7 +3,7 @@
 // header is completed when the writer closes. Samples are clamped to [-1, 1] first; a sample of v / 32768
 // is written as v, exactly.
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -11,7 +11,8 @@ namespace engine {
 
 class WavWriter {
 public:
-    // Opens a temporary file beside `path` (Close renames it over `path`); Ok() tells whether that worked.
+    // Opens a file without a name in the folder of `path` where the system allows it, else a temporary
+    // file beside it; Close names it and renames it over `path`. Ok() tells whether that worked.
     WavWriter(const std::string& path, int channels, int rate);
     // Closes, completing the header.
     ~WavWriter();
@@ -30,9 +31,11 @@ public:
 
 private:
     void Header(uint32_t dataBytes);
+    void Put(const char* bytes, size_t count);
 
     std::string target, temp;
-    std::ofstream file;
+    std::FILE* file = nullptr;
+    bool unnamed = false;  // a process stopped before Close leaves nothing behind
     int channelCount;
     int sampleRate;
     int64_t frames = 0;

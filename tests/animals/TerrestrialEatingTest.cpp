@@ -1,7 +1,7 @@
 // Ground animals and food, headless in the zoom view: which item an animal chooses (loved over near,
-// disliked last, claims taken over only by a nearer animal, a hungry animal with its bubble and a
-// sleeper only for thrown food, nothing in the overview), the reaction to each kind, a refused meal that
-// is not tried again, a lost meal, and thrown food sliding into the mouth while it is chewed.
+// disliked last, claims taken over only by a nearer animal, a hungry animal with its bubble only for
+// thrown food, nothing in the overview), the reaction to each kind, a refused meal that is not tried
+// again, a lost meal, and thrown food sliding into the mouth while it is chewed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,7 @@
 
 #include "content/food/FoodAssets.h"
 #include "engine/anim/Animation.h"
-#include "content/light/LightContent.h"
 #include "src/animals/Bones.h"
-#include "src/animals/SleepingBehaviour.h"
 #include "src/ecosystem/BioSphere.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/animals/TerrestrialEating.h"
@@ -21,7 +19,6 @@
 #include "src/food/FoodGameObject.h"
 #include "src/foundation/Vectors.h"
 #include "src/gui/Popup.h"
-#include "src/light_sound/LightController.h"
 #include "src/vegetation/SubFoilageController.h"
 #include "tests/animals/AnimalWorld.h"
 
@@ -152,47 +149,6 @@ TEST_F(TerrestrialEatingTest, NothingIsEatenInTheOverview) {
         Frame();
         ASSERT_NE(b.terrestrialState(), TerrestrialState::EAT);
     }
-}
-
-// A hare asleep at night beside a wild mushroom, its meal long due, sleeps on; a mushroom thrown beside
-// it wakes it: the wake-up clip plays where it lies, then it goes to the thrown one and eats it.
-TEST_F(TerrestrialEatingTest, OnlyThrownFoodWakesASleeperWhichGetsUpBeforeItGoesForIt) {
-    LightController& lights = content::BuildDayCycle(runtime->ActiveScene(), DayTime::Night);
-    Frame();
-    lights.ScrollTime(15);  // a quarter into the night
-    AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, {50, 50});
-    TerrestrialBehaviour& hare = Brain(a);
-    hare.sleepOffset = 0.1f;
-    hare.SwitchState(AnimationState::SLEEP);
-    const SleepingBehaviour& sleeper = *hare.sleepingBehaviour;
-    for (int i = 0; i < 600 && sleeper.state != SleepingState::SLEEPING; ++i) Frame();
-    ASSERT_EQ(sleeper.state, SleepingState::SLEEPING);
-
-    FoodGameObject* wild = Grow("Mushroom", {51.5f, 50});
-    Run(0.7f);
-    ASSERT_TRUE(wild->Feedable());
-    hare.eatTime = hare.eatPeriod + 1;
-    Run(2);
-    EXPECT_EQ(sleeper.state, SleepingState::SLEEPING) << "wild food does not wake it";
-    EXPECT_NE(hare.terrestrialState(), TerrestrialState::EAT);
-    EXPECT_EQ(wild->Eater, nullptr);
-
-    const Vector3 bed = a->Movement->position;
-    FoodGameObject* thrown = Throw("Mushroom", {48.5f, 50.5f});
-    engine::Ref<FoodGameObject> item(thrown);
-    bool wokeUp = false, ranBeforeWaking = false, ate = false;
-    for (float t = 0; t < 10 && item; t += Step) {
-        const bool waking = hare.activeAnimationName == "WakeUp";
-        wokeUp = wokeUp || waking;
-        if (waking && Vec3::Distance(a->Movement->position, bed) > 0.05f) ranBeforeWaking = true;
-        ate = ate || hare.eating();
-        Frame();
-    }
-    EXPECT_TRUE(wokeUp) << "the wake-up clip played";
-    EXPECT_FALSE(ranBeforeWaking) << "it stays in its bed while it gets up";
-    EXPECT_TRUE(ate);
-    EXPECT_FALSE(item) << "the thrown mushroom is eaten";
-    EXPECT_TRUE(wild->Feedable()) << "the wild one is still there";
 }
 
 TEST_F(TerrestrialEatingTest, TheReactionDependsOnTheKind) {

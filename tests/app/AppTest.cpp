@@ -203,3 +203,21 @@ TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
     }
     fs::remove_all(dir);
 }
+
+// The same seed plays the same game: two runs of half a minute of autoplay end in the same world, and
+// another seed in another.
+TEST(AutoplayTest, TheSameSeedEndsInTheSameWorld) {
+    const fs::path dir = TempDir("replay");
+    auto play = [&](const char* seed, const char* name) {
+        const fs::path state = dir / name;
+        engine::Log::SetEcho(false);
+        EXPECT_EQ(RunWith({"--headless", "--autoplay", seed, "--seed", seed, "--frames", "1800", "--dump-state", state.string()}), 0);
+        engine::Log::SetEcho(true);
+        return Read(state);
+    };
+    const std::string first = play("5", "a.json"), again = play("5", "b.json"), other = play("6", "c.json");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    fs::remove_all(dir);
+}

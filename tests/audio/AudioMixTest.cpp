@@ -3,7 +3,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -456,4 +459,25 @@ TEST(WavFiles, AppearWholeAtTheirPathOnlyWhenClosed) {
     for (const auto& e : fs::directory_iterator(path.parent_path()))
         EXPECT_EQ(e.path().string().find(path.string() + ".part"), std::string::npos) << e.path();
     fs::remove(path);
+}
+
+// A process killed while it writes a WAV leaves no file at all: neither at the path nor beside it.
+TEST(WavFiles, AKilledWriterLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("florimo_wav_kill_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::WavWriter w((dir / "mix.wav").string(), 2, 48000);
+        const std::vector<float> samples(9600, 0.25f);
+        for (int i = 0; i < 10; ++i) (void)w.Write(samples);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const auto& e : fs::directory_iterator(dir)) ADD_FAILURE() << "left behind: " << e.path();
+    fs::remove_all(dir);
 }

@@ -20,6 +20,7 @@
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/gui/GuiController.h"
+#include "src/input/SimplyTouch.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 
@@ -333,6 +334,9 @@ TEST_F(ViewsFixture, TapCollectsFoodBeforeAnAnimalBehindItAndFollowsAnAnimalUnti
     scene.Destroy(&animal);
     RunFor(0.1f);
     EXPECT_EQ(zoom->GetTarget(), nullptr);  // the checked reference reads empty
+    tap();  // on the empty ground where they stood: nothing is collected or followed
+    EXPECT_EQ(collected, 1);
+    EXPECT_EQ(zoom->GetTarget(), nullptr);
 
     // An animal farther than 20 units does not pull the camera; a near one does.
     GameObject& far = place("Far", 13, 25);
@@ -351,6 +355,41 @@ TEST_F(ViewsFixture, TapCollectsFoodBeforeAnAnimalBehindItAndFollowsAnAnimalUnti
     RunFor(0.3f);
     EXPECT_EQ(zoom->GetTrans()->Position(), still);
     zoom->Unlock();
+}
+
+TEST_F(ViewsFixture, TouchIsHeldOffDuringTheZoomInAndForASecondOfEachInputBlock) {
+    Build(content::StartView::Overview);
+    GameObject& touchObject = runtime->ActiveScene().CreateGameObject("Touch");
+    SimplyTouch& touch = touchObject.AddComponent<SimplyTouch>();
+    runtime->Step(kStep);
+    auto press = [&] {
+        auto f = Touch(STTouchState::Press, {640, 300});
+        zoom->OnTouch({f});
+        const bool owned = zoom->OwnsTouch();
+        f->State = STTouchState::Release;
+        zoom->OnTouch({f});
+        return owned;
+    };
+    // The view changes under cover at 1 s; the zoom-in cut-scene then runs 0.68 s, deaf to fingers.
+    cc->SwitchToZoomView({30, NatureLib::GetDepth(30, 60), 60});
+    RunFor(1.2f);
+    ASSERT_EQ(nc->ViewMode, NatureViewMode::ZoomView);
+    EXPECT_FALSE(press()) << "during the zoom-in";
+    RunFor(0.8f);
+    EXPECT_TRUE(press()) << "after it";
+
+    // Each block lasts its own second, also when a second one starts in it: the first one's end lets
+    // touch through again.
+    cc->BlockInput();
+    RunFor(0.5f);
+    EXPECT_FALSE(touch.IsRunning());
+    cc->BlockInput();
+    RunFor(0.4f);
+    EXPECT_FALSE(touch.IsRunning()) << "0.9 s";
+    RunFor(0.2f);
+    EXPECT_TRUE(touch.IsRunning()) << "1.1 s: the first block is over";
+    RunFor(0.5f);
+    EXPECT_TRUE(touch.IsRunning()) << "1.6 s: and the second";
 }
 
 TEST_F(ViewsFixture, GlobeTurnsOnlyFromItsOwnFingerAndSlowsByItsFrictions) {

@@ -112,3 +112,25 @@ TEST(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
     EXPECT_GE(frames, 30);
     EXPECT_LT(frames, 1000);
 }
+
+// Levels finer than the screen can show are left out: a streamed ground texture arrives as its first
+// level no larger than the limit, made from the full-size image; the border walls keep all of theirs.
+TEST(TerrainTextureTest, GroundTexturesLeaveOutTheLevelsAboveTheSideLimit) {
+    engine::Runtime runtime;
+    runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
+    for (const char* path : {"Textures/Nature/grassTexture01_1024", "Textures/Nature/borderTexture01_1024"})
+        engine::Resources::Remove(path);
+    RegisterWorldTextures();
+    SetGroundTextureSideLimit(300);
+    const auto grass = engine::Resources::Load<engine::Texture2D>("Textures/Nature/grassTexture01_1024");
+    const auto border = engine::Resources::Load<engine::Texture2D>("Textures/Nature/borderTexture01_1024");
+    FinishTerrainTextures();
+    SetGroundTextureSideLimit(0);
+    ASSERT_EQ(grass->Width(), 256);
+    EXPECT_EQ(grass->Height(), 256);
+    const auto full = MakeTerrainTexture(TerrainTexture::Grass, 1024);
+    const auto levels = engine::Texture2D::BuildMipLevels(full->GetPixels32(), 1024, 1024);
+    EXPECT_EQ(grass->GetPixels32(), levels[1]);  // 1024 -> 512 -> 256
+    EXPECT_EQ(grass->PrebuiltMipLevels().size(), 8u);  // 128 down to 1
+    EXPECT_EQ(border->Width(), 1024);
+}

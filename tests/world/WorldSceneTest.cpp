@@ -357,3 +357,28 @@ TEST_F(WorldFixture, OverviewDrawsGroundPerMaterialAndWaterOnceTheZoomViewPerSeg
     EXPECT_EQ(static_cast<int>(zoomWater.size()), wet);
     for (const DrawRecord* d : zoomWater) EXPECT_NE(d->renderer, nullptr);
 }
+
+// The largest ground texture side worth keeping, by hand: the zoom camera 2.2 units from the ground
+// with a 55-degree field of view shows h / (2 * 2.2 * tan 27.5 deg) = h / 2.2906 pixels per unit; four
+// repeats over a 10-unit segment give 0.4 repeats per unit, so the side is the first power of two of at
+// least h / 0.916.
+TEST(GroundTextureSide, IsTheFirstPowerOfTwoWithATexelForEveryPixelOfTheNearestView) {
+    struct Case {
+        int height;
+        float segment;
+        int repeats;
+        int side;
+    };
+    const Case cases[] = {
+        {800, 10, 4, 1024},   // 873 texels needed
+        {1600, 10, 4, 2048},  // 1746
+        {600, 10, 4, 1024},   // 655: just above 512
+        {400, 10, 4, 512},    // 437
+        {800, 10, 16, 256},   // 218: four times the repeats, a quarter the side
+        {800, 20, 4, 2048},   // half the repeats per unit
+        {0, 10, 4, 0},
+        {800, 10, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(florimo::content::GroundTextureSideShown(c.height, c.segment, c.repeats), c.side) << c.height << " " << c.repeats;
+}
