@@ -1,6 +1,5 @@
 #include "app/Game.h"
 
-#include <map>
 #include <chrono>
 #include <csignal>
 #include <cstdio>

@@ -13,6 +13,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "src/cameras/CameraController.h"
 #include "src/cameras/CameraFade.h"
 #include "src/cameras/CameraRotation.h"
@@ -355,6 +357,37 @@ TEST_F(ViewsFixture, TapCollectsFoodBeforeAnAnimalBehindItAndFollowsAnAnimalUnti
     RunFor(0.3f);
     EXPECT_EQ(zoom->GetTrans()->Position(), still);
     zoom->Unlock();
+}
+
+// An animal is tapped on a collider of its own, beside its models: the camera still keeps the distance
+// that the models' size asks for across the ground, FollowDist x width 4 / 2, not FollowDist alone.
+TEST_F(ViewsFixture, AFollowedAnimalIsFramedByItsModelsSizeThoughTappedOnItsOwnCollider) {
+    Build(content::StartView::Zoom);
+    zoom->ResetAt({50, 0, 50});
+    RunFor(0.5f);
+    Camera* cam = zoom->GetCamera();
+    Scene& scene = runtime->ActiveScene();
+    GameObject& animal = scene.CreateGameObject("Animal");
+    animal.transform().SetPosition(cam->transform().Position() + cam->transform().Forward() * 8.0f);
+    GameObject& body = scene.CreateGameObject("Body", &animal.transform());
+    body.AddComponent<MeshFilter>().SetSharedMesh(Primitives::Cube(4));
+    body.AddComponent<MeshRenderer>();
+    GameObject& tapTarget = scene.CreateGameObject("TapTarget", &animal.transform());
+    tapTarget.SetLayer(13);
+    tapTarget.AddComponent<SphereCollider>().SetRadius(0.5f);
+    zoom->AnimalLayer = 1u << 13;
+    zoom->OnAnimalTapped = [&](GameObject&) { return &animal.transform(); };
+    runtime->Step(kStep);
+
+    const Vector3 screen = cam->WorldToScreenPoint(animal.transform().Position());
+    auto f = Touch(STTouchState::Press, {screen.x, screen.y});
+    zoom->OnTouch({f});
+    f->State = STTouchState::Release;
+    zoom->OnTouch({f});
+    ASSERT_EQ(zoom->GetTarget(), &animal.transform());
+    RunFor(6);
+    const Vector3 offset = cam->transform().Position() - zoom->Aim();
+    EXPECT_NEAR(std::hypot(offset.x, offset.z), zoom->FollowDist * 4 / 2, 0.1f);
 }
 
 TEST_F(ViewsFixture, TouchIsHeldOffDuringTheZoomInAndForASecondOfEachInputBlock) {
