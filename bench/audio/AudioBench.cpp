@@ -19,14 +19,14 @@ constexpr int Rate = 48000;
 // at gains that keep the limiter busy now and then; `stereo` makes every other one stereo.
 void MixVoices(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<std::vector<float>> clips(static_cast<size_t>(count));
+    std::vector<std::vector<int16_t>> clips(static_cast<size_t>(count));
     AudioMixer mixer(Rate);
     mixer.Edit([&](std::span<MixVoice> voices, MixControl&) {
         for (int i = 0; i < count; ++i) {
             const int channels = i % 2 ? 2 : 1;
             auto& data = clips[static_cast<size_t>(i)];
             data.resize(static_cast<size_t>(44100 * channels));
-            for (size_t k = 0; k < data.size(); ++k) data[k] = 0.5f * std::sin(0.02f * static_cast<float>(k) * static_cast<float>(i + 1));
+            for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<int16_t>(16384 * std::sin(0.02f * static_cast<float>(k) * static_cast<float>(i + 1)));
             MixVoice& v = voices[static_cast<size_t>(i)];
             v.data = data.data();
             v.frames = 44100;

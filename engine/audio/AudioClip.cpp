@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -24,7 +25,13 @@ AudioClip::AudioClip(std::string n, int lengthSamples, int ch, int frequency) : 
     channelCount = ch;
     rate = frequency;
     frames = lengthSamples;
-    data.assign(static_cast<size_t>(frames) * static_cast<size_t>(channelCount), 0.0f);
+    data.assign(static_cast<size_t>(frames) * static_cast<size_t>(channelCount), 0);
+}
+
+std::vector<float> AudioClip::Data() const {
+    std::vector<float> out(data.size());
+    for (size_t i = 0; i < data.size(); ++i) out[i] = static_cast<float>(data[i]) * PcmScale;
+    return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string n, std::span<const float> interleaved, int ch,
@@ -42,7 +49,8 @@ bool AudioClip::SetData(std::span<const float> in, int offset) {
     }
     const size_t start = static_cast<size_t>(offset) * static_cast<size_t>(channelCount);
     const size_t n = std::min(in.size(), data.size() - start);
-    std::copy_n(in.begin(), n, data.begin() + static_cast<std::ptrdiff_t>(start));
+    for (size_t i = 0; i < n; ++i)
+        data[start + i] = static_cast<int16_t>(std::clamp(std::round(in[i] * 32768.0f), -32768.0f, 32767.0f));
     return true;
 }
 
@@ -53,7 +61,7 @@ bool AudioClip::GetData(std::span<float> out, int offset) const {
     }
     const size_t start = static_cast<size_t>(offset) * static_cast<size_t>(channelCount);
     const size_t n = std::min(out.size(), data.size() - start);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(data[start + i]) * PcmScale;
     return true;
 }
 

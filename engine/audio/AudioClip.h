@@ -1,6 +1,8 @@
 #pragma once
-// A sound in memory: PCM floats in [-1, 1], mono or stereo (interleaved L, R), at any sample rate; the
-// mixer resamples to the device rate as it plays. Content code generates clips; WAV files load too.
+// A sound in memory: 16-bit PCM, mono or stereo (interleaved L, R), at any sample rate; the mixer
+// resamples to the device rate as it plays. Samples go in and out as floats in [-1, 1) in steps of
+// 1/32768 (what lies outside is clamped): half the memory of floats, and exact for the game's sounds,
+// which are made at 16 bits. Content code generates clips; WAV files load too.
 // A clip's length is fixed at creation; change its samples only while no source plays it.
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,11 @@ public:
     [[nodiscard]] int frequency() const { return rate; }
     [[nodiscard]] int samples() const { return frames; }  // frames (one sample per channel each)
     [[nodiscard]] float length() const { return static_cast<float>(frames) / static_cast<float>(rate); }
-    [[nodiscard]] const std::vector<float>& Data() const { return data; }
+    // The samples as floats (a copy).
+    [[nodiscard]] std::vector<float> Data() const;
+    // The samples as stored: sample / 32768 is the float.
+    [[nodiscard]] const std::vector<int16_t>& Pcm() const { return data; }
+    static constexpr float PcmScale = 1.0f / 32768.0f;
 
     // Copies interleaved samples in from frame offsetSamples on; what does not fit is dropped.
     // False (logged) for an offset outside the clip.
@@ -42,7 +48,7 @@ public:
     bool GetData(std::span<float> out, int offsetSamples) const;
 
 private:
-    std::vector<float> data;
+    std::vector<int16_t> data;
     int frames = 0;
     int channelCount = 1;
     int rate = 44100;

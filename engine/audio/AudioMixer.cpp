@@ -20,6 +20,9 @@ bool Wrap(MixVoice& v, double& pos) {
     return false;
 }
 
+// A stored sample as the float it stands for (exact: the scale is a power of two).
+inline float Sample(const int16_t* d, size_t i) { return static_cast<float>(d[i]) * (1.0f / 32768.0f); }
+
 // Interpolated frames from a run where every read stays inside the clip (i0 + 1 < frames), with the
 // gains moving by dl, dr per frame.
 template <int Channels>
@@ -29,19 +32,21 @@ void Run(const MixVoice& v, double& pos, float* out, int count, float& gl, float
     uint64_t p = static_cast<uint64_t>(pos * One);
     const uint64_t step = static_cast<uint64_t>(v.step * One);
     constexpr float FracScale = 1.0f / 4294967296.0f;
-    const float* d = v.data;
+    const int16_t* d = v.data;
     float l = gl, r = gr;
     for (int i = 0; i < count; ++i) {
         const auto i0 = static_cast<size_t>(p >> 32);
         const float frac = static_cast<float>(p & 0xffffffffu) * FracScale;
         if constexpr (Channels == 1) {
-            const float s = d[i0] + (d[i0 + 1] - d[i0]) * frac;
+            const float s0 = Sample(d, i0), s1 = Sample(d, i0 + 1);
+            const float s = s0 + (s1 - s0) * frac;
             out[2 * i] += s * l;
             out[2 * i + 1] += s * r;
         } else {
-            const float* a = d + i0 * 2;
-            out[2 * i] += (a[0] + (a[2] - a[0]) * frac) * l;
-            out[2 * i + 1] += (a[1] + (a[3] - a[1]) * frac) * r;
+            const int16_t* a = d + i0 * 2;
+            const float l0 = Sample(a, 0), r0 = Sample(a, 1), l1 = Sample(a, 2), r1 = Sample(a, 3);
+            out[2 * i] += (l0 + (l1 - l0) * frac) * l;
+            out[2 * i + 1] += (r0 + (r1 - r0) * frac) * r;
         }
         l += dl;
         r += dr;
@@ -92,12 +97,13 @@ void MixVoiceInto(MixVoice& v, float* out, int frames) {
         const float frac = static_cast<float>(pos - i0);
         float sl, sr;
         if (v.channels == 1) {
-            sl = sr = v.data[i0] + (v.data[i1] - v.data[i0]) * frac;
+            const float a = Sample(v.data, static_cast<size_t>(i0)), b = Sample(v.data, static_cast<size_t>(i1));
+            sl = sr = a + (b - a) * frac;
         } else {
-            const float* a = v.data + static_cast<ptrdiff_t>(i0) * 2;
-            const float* b = v.data + static_cast<ptrdiff_t>(i1) * 2;
-            sl = a[0] + (b[0] - a[0]) * frac;
-            sr = a[1] + (b[1] - a[1]) * frac;
+            const int16_t* a = v.data + static_cast<ptrdiff_t>(i0) * 2;
+            const int16_t* b = v.data + static_cast<ptrdiff_t>(i1) * 2;
+            sl = Sample(a, 0) + (Sample(b, 0) - Sample(a, 0)) * frac;
+            sr = Sample(a, 1) + (Sample(b, 1) - Sample(a, 1)) * frac;
         }
         out[2 * i] += sl * gl;
         out[2 * i + 1] += sr * gr;

@@ -9,6 +9,7 @@
 // stay alive while the voice is active: the AudioSystem owns them and releases them only after the
 // voice was cleared inside Edit.
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <span>
 
@@ -19,7 +20,7 @@ enum class AudioBus { Effects = 0, Ambience = 1, Music = 2 };
 inline constexpr int AudioBusCount = 3;
 
 struct MixVoice {
-    const float* data = nullptr;
+    const int16_t* data = nullptr;  // 16-bit PCM: sample / 32768
     int frames = 0;
     int channels = 1;
     int bus = 0;          // an AudioBus

@@ -281,7 +281,7 @@ void AudioSystem::Sync() {
             }
             if (!v.pushed) {
                 m = MixVoice{};
-                m.data = v.clip->Data().data();
+                m.data = v.clip->Pcm().data();
                 m.frames = v.clip->samples();
                 m.channels = v.clip->channels();
                 m.bus = static_cast<int>(v.owner ? v.owner->bus : AudioBus::Effects);

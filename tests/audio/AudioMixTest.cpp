@@ -431,9 +431,15 @@ TEST(Clips, BadShapesAreClampedAndDataStaysInside) {
     EXPECT_EQ(clip.channels(), 2);
     EXPECT_EQ(clip.frequency(), 1);
     AudioClip small("small", 4, 1, 8000);
-    const std::vector<float> six = {1, 2, 3, 4, 5, 6};
+    // Stored at 16 bits: exact in steps of 1/32768, clamped to [-1, 1).
+    const std::vector<float> six = {0.25f, -0.5f, 3, -4, 0.5f, 0.75f};
     EXPECT_TRUE(small.SetData(six, 2));
-    EXPECT_EQ(small.Data(), (std::vector<float>{0, 0, 1, 2}));
+    EXPECT_EQ(small.Data(), (std::vector<float>{0, 0, 0.25f, -0.5f}));
+    EXPECT_TRUE(small.SetData(six, 1));
+    EXPECT_EQ(small.Data(), (std::vector<float>{0, 0.25f, -0.5f, 32767.0f / 32768}));
+    EXPECT_TRUE(small.SetData(std::vector<float>{-4, 1.6f / 32768}, 0));
+    EXPECT_EQ(small.Data()[0], -1.0f);
+    EXPECT_EQ(small.Data()[1], 2.0f / 32768) << "rounded to the nearest step";
     EXPECT_FALSE(small.SetData(six, 5));
     Log::SetEcho(true);
 }
