@@ -3,12 +3,14 @@
 // and chasing), a tool disturbing a few of them twice a second, bears and beavers eating food thrown
 // beside them, and some asleep by the trees. The same world with no animals gives the world's own cost.
 //   build/bench/animals/bench_animals_lives
-// Counters: p50_ms and p99_ms of the frame, and the share of animal-frames spent fleeing a predator,
-// running (from a predator or a tool, or after prey), chasing, eating and sleeping (so the figure is known to be a busy one).
+// Counters: p50_ms and p99_ms of the frame by the wall clock, p99_cpu_ms by the thread's processor time,
+// and the share of animal-frames spent fleeing a predator, running (from a predator or a tool, or after
+// prey), chasing, eating and sleeping (so the figure is known to be a busy one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -147,6 +149,19 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
     return w;
 }
 
+// The calling thread's processor time: unlike the wall clock it leaves out the time a shared machine
+// gave to other work in the middle of a frame.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+double Percentile(std::vector<double> v, int p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
+}
+
 struct Shares {
     double frames = 0, fleeing = 0, running = 0, chasing = 0, eating = 0, sleeping = 0;
     void Count(const Busy& w) {
@@ -171,7 +186,7 @@ void BM_LivesFrame(benchmark::State& state) {
     auto w = BuildBusy(withAnimals);
     // Settle: the meals, the sleepers going to bed, the first chases.
     for (int i = 0; i < 600; ++i) w->runtime->Step(Step);
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     Shares shares;
     int frame = 0;
     for (auto _ : state) {
@@ -187,14 +202,16 @@ void BM_LivesFrame(benchmark::State& state) {
             for (const auto& e : w->eaters)
                 if (e) ThrowNear(*w, *e, e->AnimalCategory == AnimalCategory::Bear ? "BlueBerry" : "Acorn");
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuMs();
         w->runtime->Step(Step);
+        cpuMs.push_back(ThreadCpuMs() - c0);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (withAnimals) shares.Count(*w);
         ++frame;
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["p50_ms"] = Percentile(ms, 50);
+    state.counters["p99_ms"] = Percentile(ms, 99);
+    state.counters["p99_cpu_ms"] = Percentile(cpuMs, 99);
     state.counters["animals"] = static_cast<double>(AnimalController::Instance()->AnimalCount());
     state.counters["trees"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::Tree);
     state.counters["plants"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
