@@ -117,7 +117,8 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
     // Ten habitat cycles grow the ground cover and wild food the areas suit.
     for (int i = 0; i < 1810; ++i) w->runtime->Step(Step);
     w->sfc = SubFoilageController::Instance();
-    if (ZoomViewCameraController* zoom = ZoomViewCameraController::Instance()) zoom->ResetAt({Centre.x, 0, Centre.y});
+    if (ZoomViewCameraController* zoom = ZoomViewCameraController::Instance())
+        zoom->ResetAt({Centre.x, 0, Centre.y});
     if (!withAnimals) return w;
 
     struct Group {
@@ -125,9 +126,12 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
         int count;
         Vector2 around;
     } groups[] = {
-        {AnimalCategory::Hare, 10, Centre + Vector2(-2, 0)}, {AnimalCategory::Fox, 4, Centre + Vector2(-2, 2)},
-        {AnimalCategory::Deer, 6, Centre + Vector2(3, -3)},  {AnimalCategory::Wolf, 4, Centre + Vector2(4, -1)},
-        {AnimalCategory::Bear, 4, Centre + Vector2(-14, 8)}, {AnimalCategory::Beaver, 4, Centre + Vector2(12, 10)},
+        {AnimalCategory::Hare, 10, Centre + Vector2(-2, 0)},
+        {AnimalCategory::Fox, 4, Centre + Vector2(-2, 2)},
+        {AnimalCategory::Deer, 6, Centre + Vector2(3, -3)},
+        {AnimalCategory::Wolf, 4, Centre + Vector2(4, -1)},
+        {AnimalCategory::Bear, 4, Centre + Vector2(-14, 8)},
+        {AnimalCategory::Beaver, 4, Centre + Vector2(12, 10)},
         {AnimalCategory::Bird, 4, Centre + Vector2(0, 12)},
     };
     for (const Group& g : groups)
@@ -143,7 +147,8 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
     for (const auto& ref : w->animals)
         if (auto* b = dynamic_cast<TerrestrialBehaviour*>(ref->animalBehaviour)) {
             const bool eater = std::find(w->eaters.begin(), w->eaters.end(), ref) != w->eaters.end();
-            const bool sleeper = !eater && (ref->AnimalCategory == AnimalCategory::Bear || ref->AnimalCategory == AnimalCategory::Beaver);
+            const bool sleeper = !eater && (ref->AnimalCategory == AnimalCategory::Bear ||
+                                            ref->AnimalCategory == AnimalCategory::Beaver);
             b->sleepOffset = sleeper ? -1.0f : 2.0f;  // only the chosen ones sleep
         }
     return w;
@@ -192,10 +197,12 @@ void BM_LivesFrame(benchmark::State& state) {
     for (auto _ : state) {
         // A tool at work near a random animal twice a second, and fresh food for the eaters.
         if (withAnimals && frame % 30 == 0 && !w->animals.empty()) {
-            const AnimalGameObject* a = w->animals[static_cast<size_t>(Random::Range(0, static_cast<int>(w->animals.size())))].Get();
+            const AnimalGameObject* a =
+                w->animals[static_cast<size_t>(Random::Range(0, static_cast<int>(w->animals.size())))].Get();
             if (a) {
                 const Vector3 p = a->transform().Position();
-                for (AnimalObjectInstance* r : AnimalController::Instance()->GetAnimalsInArea({p.x, p.z}, 10)) r->ToolInteractionAt(p);
+                for (AnimalObjectInstance* r : AnimalController::Instance()->GetAnimalsInArea({p.x, p.z}, 10))
+                    r->ToolInteractionAt(p);
             }
         }
         if (withAnimals && frame % 600 == 0)
@@ -205,7 +212,8 @@ void BM_LivesFrame(benchmark::State& state) {
         const double c0 = ThreadCpuMs();
         w->runtime->Step(Step);
         cpuMs.push_back(ThreadCpuMs() - c0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (withAnimals) shares.Count(*w);
         ++frame;
     }
@@ -214,7 +222,8 @@ void BM_LivesFrame(benchmark::State& state) {
     state.counters["p99_cpu_ms"] = Percentile(cpuMs, 99);
     state.counters["animals"] = static_cast<double>(AnimalController::Instance()->AnimalCount());
     state.counters["trees"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::Tree);
-    state.counters["plants"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
+    state.counters["plants"] =
+        NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
     if (shares.frames > 0) {
         state.counters["fleeing"] = shares.fleeing / shares.frames;
         state.counters["running"] = shares.running / shares.frames;

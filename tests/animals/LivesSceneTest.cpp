@@ -42,13 +42,14 @@ TEST(LivesScene, TheFoxChasesTheHaresRunTheBearEatsBlueberriesAndTheDeerFollowAL
         runtime->Step(1.0f / 60);
         const float size = NatureController::Instance()->Size;
         deer = 0;
-        for (AnimalObjectInstance* r : AnimalController::Instance()->GetAnimalsInArea({size / 2, size / 2}, size)) {
+        for (AnimalObjectInstance* r :
+             AnimalController::Instance()->GetAnimalsInArea({size / 2, size / 2}, size)) {
             const auto* a = dynamic_cast<const AnimalGameObject*>(r->animalGameObject.Get());
             const auto* b = a ? dynamic_cast<const TerrestrialBehaviour*>(a->animalBehaviour) : nullptr;
             if (!b) continue;
             const Movement& m = *b->movement;
-            ASSERT_TRUE(std::isfinite(m.position.x) && m.position.x >= 0 && m.position.x <= size && m.position.z >= 0 &&
-                        m.position.z <= size)
+            ASSERT_TRUE(std::isfinite(m.position.x) && m.position.x >= 0 && m.position.x <= size &&
+                        m.position.z >= 0 && m.position.z <= size)
                 << "frame " << frame;
             switch (a->AnimalCategory) {
                 case AnimalCategory::Fox:
