@@ -3,12 +3,14 @@
 // and chasing), a tool disturbing a few of them twice a second, bears and beavers eating food thrown
 // beside them, and some asleep by the trees. The same world with no animals gives the world's own cost.
 //   build/bench/animals/bench_animals_lives
-// Counters: p50_ms and p99_ms of the frame, and the share of animal-frames spent fleeing a predator,
-// running (from a predator or a tool, or after prey), chasing, eating and sleeping (so the figure is known to be a busy one).
+// Counters: p50_ms and p99_ms of the frame by the wall clock, p99_cpu_ms by the thread's processor time,
+// and the share of animal-frames spent fleeing a predator, running (from a predator or a tool, or after
+// prey), chasing, eating and sleeping (so the figure is known to be a busy one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -115,7 +117,8 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
     // Ten habitat cycles grow the ground cover and wild food the areas suit.
     for (int i = 0; i < 1810; ++i) w->runtime->Step(Step);
     w->sfc = SubFoilageController::Instance();
-    if (ZoomViewCameraController* zoom = ZoomViewCameraController::Instance()) zoom->ResetAt({Centre.x, 0, Centre.y});
+    if (ZoomViewCameraController* zoom = ZoomViewCameraController::Instance())
+        zoom->ResetAt({Centre.x, 0, Centre.y});
     if (!withAnimals) return w;
 
     struct Group {
@@ -123,9 +126,12 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
         int count;
         Vector2 around;
     } groups[] = {
-        {AnimalCategory::Hare, 10, Centre + Vector2(-2, 0)}, {AnimalCategory::Fox, 4, Centre + Vector2(-2, 2)},
-        {AnimalCategory::Deer, 6, Centre + Vector2(3, -3)},  {AnimalCategory::Wolf, 4, Centre + Vector2(4, -1)},
-        {AnimalCategory::Bear, 4, Centre + Vector2(-14, 8)}, {AnimalCategory::Beaver, 4, Centre + Vector2(12, 10)},
+        {AnimalCategory::Hare, 10, Centre + Vector2(-2, 0)},
+        {AnimalCategory::Fox, 4, Centre + Vector2(-2, 2)},
+        {AnimalCategory::Deer, 6, Centre + Vector2(3, -3)},
+        {AnimalCategory::Wolf, 4, Centre + Vector2(4, -1)},
+        {AnimalCategory::Bear, 4, Centre + Vector2(-14, 8)},
+        {AnimalCategory::Beaver, 4, Centre + Vector2(12, 10)},
         {AnimalCategory::Bird, 4, Centre + Vector2(0, 12)},
     };
     for (const Group& g : groups)
@@ -141,10 +147,24 @@ std::unique_ptr<Busy> BuildBusy(bool withAnimals) {
     for (const auto& ref : w->animals)
         if (auto* b = dynamic_cast<TerrestrialBehaviour*>(ref->animalBehaviour)) {
             const bool eater = std::find(w->eaters.begin(), w->eaters.end(), ref) != w->eaters.end();
-            const bool sleeper = !eater && (ref->AnimalCategory == AnimalCategory::Bear || ref->AnimalCategory == AnimalCategory::Beaver);
+            const bool sleeper = !eater && (ref->AnimalCategory == AnimalCategory::Bear ||
+                                            ref->AnimalCategory == AnimalCategory::Beaver);
             b->sleepOffset = sleeper ? -1.0f : 2.0f;  // only the chosen ones sleep
         }
     return w;
+}
+
+// The calling thread's processor time: unlike the wall clock it leaves out the time a shared machine
+// gave to other work in the middle of a frame.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+double Percentile(std::vector<double> v, int p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * static_cast<size_t>(p) / 100)];
 }
 
 struct Shares {
@@ -171,33 +191,39 @@ void BM_LivesFrame(benchmark::State& state) {
     auto w = BuildBusy(withAnimals);
     // Settle: the meals, the sleepers going to bed, the first chases.
     for (int i = 0; i < 600; ++i) w->runtime->Step(Step);
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     Shares shares;
     int frame = 0;
     for (auto _ : state) {
         // A tool at work near a random animal twice a second, and fresh food for the eaters.
         if (withAnimals && frame % 30 == 0 && !w->animals.empty()) {
-            const AnimalGameObject* a = w->animals[static_cast<size_t>(Random::Range(0, static_cast<int>(w->animals.size())))].Get();
+            const AnimalGameObject* a =
+                w->animals[static_cast<size_t>(Random::Range(0, static_cast<int>(w->animals.size())))].Get();
             if (a) {
                 const Vector3 p = a->transform().Position();
-                for (AnimalObjectInstance* r : AnimalController::Instance()->GetAnimalsInArea({p.x, p.z}, 10)) r->ToolInteractionAt(p);
+                for (AnimalObjectInstance* r : AnimalController::Instance()->GetAnimalsInArea({p.x, p.z}, 10))
+                    r->ToolInteractionAt(p);
             }
         }
         if (withAnimals && frame % 600 == 0)
             for (const auto& e : w->eaters)
                 if (e) ThrowNear(*w, *e, e->AnimalCategory == AnimalCategory::Bear ? "BlueBerry" : "Acorn");
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuMs();
         w->runtime->Step(Step);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        cpuMs.push_back(ThreadCpuMs() - c0);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (withAnimals) shares.Count(*w);
         ++frame;
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["p50_ms"] = Percentile(ms, 50);
+    state.counters["p99_ms"] = Percentile(ms, 99);
+    state.counters["p99_cpu_ms"] = Percentile(cpuMs, 99);
     state.counters["animals"] = static_cast<double>(AnimalController::Instance()->AnimalCount());
     state.counters["trees"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::Tree);
-    state.counters["plants"] = NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
+    state.counters["plants"] =
+        NatureLib::TestAllCollisionsMasked(Vector2(50, 50), 80, CollisionMask::SubFoilage);
     if (shares.frames > 0) {
         state.counters["fleeing"] = shares.fleeing / shares.frames;
         state.counters["running"] = shares.running / shares.frames;

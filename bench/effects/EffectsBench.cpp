@@ -6,12 +6,13 @@
 // splash every 4 s), 2 growing animals (a glow every frame), 10 glowing food items (every 4th frame),
 // 3 sleepers (a puff a second), 2 eaters (crumbs twice a second), the habitat areas near the camera
 // (snow, forest motes and leaves every frame), a water ring marked every frame, a food drop and pick
-// every 2 s, and a new animal's burst every 3 s.
+// every 2 s, and a new animal's burst with its three arcs every 3 s.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "content/animals/templates/AnimalTemplates.h"
 #include "content/effects/EffectsContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,8 @@
 #include "src/animals/effects/FoodParticleEffects.h"
 #include "src/animals/effects/HabitatEffects.h"
 #include "src/animals/effects/SwimEffects.h"
+#include "src/ecosystem/AnimalController.h"
+#include "src/ecosystem/EcosystemEffects.h"
 
 using namespace engine;
 using namespace florimo;
@@ -44,7 +47,10 @@ struct EffectsWorld {
         cam.SetTag("MainCamera");
         cam.AddComponent<Camera>();
         cam.transform().SetPositionAndRotation({0, 6, -12}, Quat::Euler(20, 0, 0));
-        if (withEffects) content::BuildEffects(scene);
+        if (withEffects) {
+            content::BuildEffects(scene);
+            content::AssembleAnimals(scene, scene.CreateGameObject("animals").AddComponent<AnimalController>());
+        }
         runtime.Step(kStep);
     }
 
@@ -77,7 +83,10 @@ struct EffectsWorld {
             DropFoodEffect::Instance()->Fire({1, 0, -1});
             PickFoodEffect::Instance()->Fire({2, 0, -1});
         }
-        if (f % 180 == 0) BoomEffect::Instance()->Fire({5, 0, 3}, 0);
+        if (f % 180 == 0) {
+            BoomEffect::Instance()->Fire({5, 0, 3}, 0);
+            if (EcosystemEffects::Trail) EcosystemEffects::Trail({-10, 2, 14}, {5, 0, 3}, 1);
+        }
         runtime.Step(kStep);
     }
 };

@@ -38,15 +38,23 @@ AnimalObjectInstance* SpawnAt(AnimalCategory kind, const Vector2& at, BioSphere*
     return animals->SpawnAnimal(at, *prefab, nullptr, home, Vector3(at.x, 0, at.y));
 }
 
-// Aims the zoom view a unit above the meadow, dz south of the map's centre; called a few frames in,
-// once the views have started.
-void AimZoomView(float dz, float height = 1) {
-    const NatureController* world = NatureController::Instance();
-    ZoomViewCameraController* zoom = ZoomViewCameraController::Instance();
-    if (!world || !zoom) return;
-    const float c = world->Size / 2;
-    zoom->ResetAt({c, NatureLib::GetDepth(c, c + dz) + height, c + dz});
-}
+// Aims the zoom view at the point `height` above the ground, `dz` south of the map's centre, a few
+// frames in (once the views have started and placed it over the centre).
+class ZoomAim final : public engine::Component {
+public:
+    float dz = 0, height = 1;
+    void Update() override {
+        if (++frames != 5) return;
+        const NatureController* world = NatureController::Instance();
+        ZoomViewCameraController* zoom = ZoomViewCameraController::Instance();
+        if (!world || !zoom) return;
+        const float c = world->Size / 2;
+        zoom->ResetAt({c, NatureLib::GetDepth(c, c + dz) + height, c + dz});
+    }
+
+private:
+    int frames = 0;
+};
 
 // The zoom view over the centre looks south from the north (+z) side: what it shows lies at z < centre.
 class BirdsSetup final : public engine::Component {
@@ -66,17 +74,10 @@ public:
         home = std::make_unique<BioSphere>(Vector2(c, c - 2), 6.0f, 0, true);
         for (int i = 0; i < 4; ++i) SpawnAt(AnimalCategory::Bird, {c - 3 + 2.0f * static_cast<float>(i), c + 3}, home.get());
     }
-    // The zoom view aims at the crowns' height, so whole trees show.
-    void Update() override {
-        if (++frames == 5) AimZoomView(-2, 3);
-    }
-
-private:
-    int frames = 0;
 };
 
 // The meadow is raised to the ground's ceiling a unit above the water (so it stays level), then the
-// pond is dug before the zoom camera, which is turned to look into it.
+// pond is dug before the zoom camera.
 class BeaverPondSetup final : public engine::Component {
 public:
     std::unique_ptr<BioSphere> home;
@@ -92,12 +93,6 @@ public:
         SpawnAt(AnimalCategory::Beaver, {pond.x - 1.2f, pond.y + 0.5f}, home.get());
         SpawnAt(AnimalCategory::Beaver, {pond.x + 1.5f, pond.y - 0.8f}, home.get());
     }
-    void Update() override {
-        if (++frames == 5) AimZoomView(-3, 0);
-    }
-
-private:
-    int frames = 0;
 };
 
 // Every few seconds a deer appears at the centre the way the habitat areas spawn one: the burst at
@@ -106,9 +101,7 @@ class SpawnBurstShow final : public engine::Component {
 public:
     float period = 3;
     float next = 0.3f;
-    int frames = 0;
     void Update() override {
-        if (++frames == 5) AimZoomView(-5);
         next -= engine::Time::deltaTime;
         if (next > 0) return;
         next = period;
@@ -127,8 +120,7 @@ public:
 };
 
 // The level meadow, the views, day light, trees, the ecosystem (no populations of its own), the
-// animals' templates, the effects and the sound.
-// With a pond to dig, the ground may go below the water but no higher than the meadow.
+// animals' templates, the effects and the sound. With a pond to dig, the ground may go below the water but no higher than the meadow.
 void BuildMeadow(engine::Scene& scene, StartView view, bool pond = false) {
     RegisterAnimalTemplates();
     BuildWorld(scene, false);
@@ -151,20 +143,30 @@ void BuildMeadow(engine::Scene& scene, StartView view, bool pond = false) {
     AddAudio(scene);
 }
 
+// The zoom view aimed `dz` south of the centre, `height` above the ground.
+void AimZoom(engine::Scene& scene, float dz, float height) {
+    ZoomAim& aim = scene.CreateGameObject("ZoomAim").AddComponent<ZoomAim>();
+    aim.dz = dz;
+    aim.height = height;
+}
+
 }  // namespace
 
 void RegisterWildlifeScenes(engine::SceneManager& scenes, StartView view) {
     scenes.RegisterScene("Birds", [view](engine::Scene& scene) {
         BuildMeadow(scene, view);
         scene.CreateGameObject("BirdsSetup").AddComponent<BirdsSetup>();
+        AimZoom(scene, -2, 3);  // at the crowns' height, so whole trees show
     });
     scenes.RegisterScene("BeaverPond", [view](engine::Scene& scene) {
         BuildMeadow(scene, view, true);
         scene.CreateGameObject("BeaverPondSetup").AddComponent<BeaverPondSetup>();
+        AimZoom(scene, -3, 0);  // into the pond (the aim stays on the water)
     });
     scenes.RegisterScene("SpawnBurst", [view](engine::Scene& scene) {
         BuildMeadow(scene, view);
         scene.CreateGameObject("SpawnBurstShow").AddComponent<SpawnBurstShow>();
+        AimZoom(scene, -5, 1);
     });
 }
 

@@ -47,8 +47,8 @@ public:
         if (!world || !animals || !trees) return;
         if (LightController* lc = LightController::Instance()) lc->ScrollTime(20);  // a third into the night
         const float c = world->Size / 2;
-        for (Vector2 at : {Vector2(c - 2.2f, c + 2.2f), Vector2(c + 3, c + 1.6f), Vector2(c - 6, c - 1),
-                           Vector2(c + 4, c - 2)}) {
+        for (Vector2 at : {Vector2(c - 2.2f, c + 2.2f), Vector2(c + 3.2f, c + 1.2f), Vector2(c - 6, c - 1),
+                           Vector2(c + 6, c - 2)}) {
             const TreeBrush& brush = *trees->GetBrush(at.x > c ? TreeCategory::Birch : TreeCategory::Pine);
             if (TreeObjectInstance* tree = trees->PlaceTree(at, brush, brush.Trees.front(), false))
                 tree->GrowTo(tree->MaxGrowth);
@@ -59,13 +59,13 @@ public:
             return record ? dynamic_cast<AnimalGameObject*>(record->animalGameObject.Get()) : nullptr;
         };
         // Each sleeper lies by its own tree, more than a flight distance (5 units) from any animal it
-        // flees: a deer from the bear, the hare from the bear and the fox.
-        for (auto [kind, at] : {std::pair{AnimalCategory::Deer, Vector2(c + 2.4f, c + 2.8f)},
-                                std::pair{AnimalCategory::Hare, Vector2(c + 4.5f, c - 1)},
+        // flees: the deer and the hare from the bear and the fox.
+        for (auto [kind, at] : {std::pair{AnimalCategory::Deer, Vector2(c + 3.5f, c + 2.4f)},
+                                std::pair{AnimalCategory::Hare, Vector2(c + 6.2f, c - 0.8f)},
                                 std::pair{AnimalCategory::Bear, Vector2(c - 6, c + 0.2f)}})
             if (AnimalGameObject* a = spawn(kind, at, nullptr)) sleepers.emplace_back(a);
         // Foxes are awake at night; a never-fed population is hungry.
-        if (AnimalGameObject* fox = spawn(AnimalCategory::Fox, Vector2(c, c + 6.5f), population.get())) kid = fox;
+        if (AnimalGameObject* fox = spawn(AnimalCategory::Fox, Vector2(c - 0.3f, c + 6.8f), population.get())) kid = fox;
     }
 
     void Update() override {

@@ -65,7 +65,7 @@ public:
     std::string activeAnimationName;  // empty while no one-shot clip runs
     engine::Transform* trans = nullptr;
     AnimalGameObject* animalGameObject = nullptr;
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     AnimalController* animalController = nullptr;
     LightController* lightController = nullptr;
     BehaviourBase* animalBehaviour = nullptr;  // the running state object

@@ -58,7 +58,7 @@ public:
     // --- State ---
     AnimalBehaviour* animalBehaviour = nullptr;
     florimo::Movement* Movement = nullptr;
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     engine::Ref<florimo::Bones> ActiveBones;
     florimo::AnimalFade* AnimalFade = nullptr;  // set by the fade component itself
     engine::Ref<engine::SkinnedMeshRenderer> ActiveMeshRenderer;

@@ -22,7 +22,7 @@ public:
     std::vector<PawBones> SwimPawOrder;  // the order the paws paddle in; may be empty
 
     // --- State ---
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     AnimalGameObject* animalGameObject = nullptr;
     int currentPaw = 0;
 

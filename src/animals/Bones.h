@@ -55,7 +55,7 @@ public:
 
     // --- State ---
     engine::Transform* trans = nullptr;
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     std::vector<float> originalRotations;
     float headRotation = 0, tailRotation = 0;  // last roll offsets written to head and tail
     std::vector<engine::Transform*> drippleBonesList;

@@ -56,7 +56,7 @@ public:
     engine::Transform* trans = nullptr;
     engine::Vector3 forward{0, 0, 1}, position{0};
     AnimalController* animalController = nullptr;
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     AnimalGameObject* animalGameObject = nullptr;
     AnimalBehaviour* animalBehaviour = nullptr;
     engine::Vector3 target{0};

@@ -1,7 +1,7 @@
 // The ground animals' behaviour: the inner states and the top level they set, forced switches, a
 // predator's fatigue and its kid timings, fleeing from a tool, getting unstuck, chasing and letting go,
-// group play, swimming (never resting, its speed, no sleep in the water, the splash and the drips after it), sleep at its time of day, and
-// the gait blend by speed.
+// group play, swimming (never resting, its speed, no sleep in the water, the splash going in and the
+// drips after it), sleep at its time of day, and the gait blend by speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -388,7 +388,8 @@ TEST_F(TerrestrialWaterTest, ASplashGoingInAndDripsFromOneToFiveSecondsAfterLeav
         Vector2 at(50, 50);
         if (zoom) {  // seven units in front of the camera
             const engine::Transform& cam = CameraController::Instance()->MainCamera()->transform();
-            const Vector3 ahead = cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
+            const Vector3 ahead =
+                cam.Position() + glm::normalize(Vector3(cam.Forward().x, 0, cam.Forward().z)) * 7.0f;
             at = Vector2(ahead.x, ahead.z);
         }
         AnimalGameObject* a = SpawnStarted(AnimalCategory::Hare, at);
@@ -410,7 +411,8 @@ TEST_F(TerrestrialWaterTest, ASplashGoingInAndDripsFromOneToFiveSecondsAfterLeav
             Frame();
             // A burst fired at the end of a frame is seen once with an age under a frame.
             bool fresh = false;
-            for (int i = 0; i < drops->ParticleCount(); ++i) fresh = fresh || drops->ParticleAge(i) < 1.5f * Step;
+            for (int i = 0; i < drops->ParticleCount(); ++i)
+                fresh = fresh || drops->ParticleAge(i) < 1.5f * Step;
             if (!fresh) continue;
             const float since = engine::Time::time - left;
             if (first < 0) first = since;

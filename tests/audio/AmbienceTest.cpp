@@ -1,6 +1,8 @@
 // The ambience: beds cross-faded by view and time of day, atmosphere and water effects, the "music"
 // preference.
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "ServiceFixture.h"
 #include "engine/core/Prefs.h"
@@ -15,7 +17,8 @@ class AmbienceScene : public ServiceScene {
 protected:
     AmbienceScene() {
         prefsFile = (std::filesystem::temp_directory_path() /
-                     ("florimo-ambience-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json"))
+                     ("florimo-ambience-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                      std::to_string(::getpid()) + ".json"))
                         .string();
         std::filesystem::remove(prefsFile);
         Prefs::SetPath(prefsFile);

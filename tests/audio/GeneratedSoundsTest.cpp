@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <unistd.h>
 
 #include "content/sounds/SoundCatalogue.h"
 #include "content/sounds/SoundRecipes.h"
@@ -128,7 +130,8 @@ TEST(GeneratedSounds, RecipesAreReproducibleAndVariantsDiffer) {
 TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
     Log::SetEcho(false);
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "florimo-sound-cache-test";
+    // A folder of this process's own: suites of several checkouts may run at once.
+    const fs::path dir = fs::temp_directory_path() / ("florimo-sound-cache-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "v-old");
     content::SetSoundCacheDir(dir.string());

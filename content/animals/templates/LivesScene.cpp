@@ -1,6 +1,7 @@
 // A demo scene of the ground animals' lives in front of the zoom view over the map's centre: a fox
 // among hares in a clearing (it chases them, they flee), beside it a bear that wild blueberries grow
-// next to (it goes to them and eats), and a herd of deer farther off, in a small wood with its ground cover.
+// next to (it goes to them and eats), and a herd of deer farther off, in a small wood with its ground
+// cover.
 #include <optional>
 
 #include "content/animals/AnimalModels.h"
@@ -46,7 +47,8 @@ public:
 
         // The zoom view over the centre looks south from the north (+z) side.
         AnimalGameObject* fox = Spawn(*animals, AnimalCategory::Fox, {c + 1.5f, c + 1});
-        for (const Vector2 at : {Vector2(c - 1, c - 1.5f), Vector2(c - 2.5f, c + 0.5f), Vector2(c + 0.5f, c - 3)})
+        for (const Vector2 at :
+             {Vector2(c - 1, c - 1.5f), Vector2(c - 2.5f, c + 0.5f), Vector2(c + 0.5f, c - 3)})
             Spawn(*animals, AnimalCategory::Hare, at);
         if (fox) fox->Growth = GrowthState::Adult;
         // A herd of deer farther off, out of the fox's and the bear's reach, keeps to its leader.
@@ -67,7 +69,8 @@ public:
     void Update() override {
         // Once started, the bear is hungry three seconds into the demo.
         if (!bearRef || bearPrimed) return;
-        if (auto* b = dynamic_cast<TerrestrialBehaviour*>(bearRef->animalBehaviour); b && b->terrestrialState() != TerrestrialState::NONE) {
+        if (auto* b = dynamic_cast<TerrestrialBehaviour*>(bearRef->animalBehaviour);
+            b && b->terrestrialState() != TerrestrialState::NONE) {
             b->eatTime = b->eatPeriod - 3;
             bearPrimed = true;
         }
@@ -80,14 +83,16 @@ private:
     static AnimalGameObject* Spawn(AnimalController& animals, AnimalCategory kind, const Vector2& at) {
         const auto prefab = engine::Resources::Load<engine::Prefab>(TemplatePath(kind));
         if (!prefab) return nullptr;
-        AnimalObjectInstance* record = animals.SpawnAnimal(at, *prefab, nullptr, nullptr, Vector3(at.x, 0, at.y));
+        AnimalObjectInstance* record =
+            animals.SpawnAnimal(at, *prefab, nullptr, nullptr, Vector3(at.x, 0, at.y));
         return record ? dynamic_cast<AnimalGameObject*>(record->animalGameObject.Get()) : nullptr;
     }
 
     // Grown trees on a ring around the clearing, thicker beyond it, so the ground cover grows.
     static void PlantWood(TreeController& trees, float c) {
         for (int placed = 0, tries = 0; placed < 60 && tries < 2000; ++tries) {
-            const Vector2 p(c + engine::Random::Range(-25.0f, 25.0f), c + engine::Random::Range(-25.0f, 25.0f));
+            const Vector2 p(c + engine::Random::Range(-25.0f, 25.0f),
+                            c + engine::Random::Range(-25.0f, 25.0f));
             const float d = glm::length(p - Vector2(c, c));
             if (d < 11 || (p.y > c + 4 && d < 20)) continue;  // the clearing, and the camera's side
             const TreeCategory kind = static_cast<TreeCategory>(placed % 5);
