@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/ParallelRows.h"
 #include "content/vegetation/LowPoly.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -416,11 +417,14 @@ std::shared_ptr<Texture2D> MakeSkyTexture(int index, int height) {
     tex->wrapMode = TextureWrapMode::Repeat;
     tex->filterMode = FilterMode::Bilinear;
     std::vector<Color> px(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const float elevation = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2 - 1;
-        for (int x = 0; x < width; ++x)
-            px[static_cast<size_t>(y) * width + x] = SkyPixel(look, (static_cast<float>(x) + 0.5f) / width, elevation, index);
-    }
+    // Made while the game loads: spread over the cores, it holds the first frame back less.
+    ForRows(height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float elevation = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2 - 1;
+            for (int x = 0; x < width; ++x)
+                px[static_cast<size_t>(y) * width + x] = SkyPixel(look, (static_cast<float>(x) + 0.5f) / width, elevation, index);
+        }
+    });
     tex->SetPixels(px);
     AddStars(*tex, look, index);
     tex->Apply(true);  // drawn only: the GPU copy is enough

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/core/ParallelRows.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 
@@ -99,22 +100,6 @@ private:
     int size, step, n;
     std::vector<float> grid;
 };
-
-// Runs rows(y0, y1) over bands of rows on a few threads; every row is computed the same way
-// whichever thread takes it, so the pixels do not depend on the machine.
-template <class F>
-void ForRows(int size, F&& rows) {
-    const int threads = size < 256 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (threads == 1) {
-        rows(0, size);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const int band = (size + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) pool.emplace_back([&, t] { rows(std::min(size, t * band), std::min(size, (t + 1) * band)); });
-    rows(0, std::min(size, band));
-    for (auto& th : pool) th.join();
-}
 
 // Ground textures: a base colour with soft blotches and fine grain.
 std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, uint32_t seed) {
