@@ -119,30 +119,6 @@ public:
     }
 };
 
-// The level meadow, the views, day light, trees, the ecosystem (no populations of its own), the
-// animals' templates, the effects and the sound. With a pond to dig, the ground may go below the water but no higher than the meadow.
-void BuildMeadow(engine::Scene& scene, StartView view, bool pond = false) {
-    RegisterAnimalTemplates();
-    BuildWorld(scene, false);
-    if (engine::GameObject* w = scene.Find("World"))
-        if (NatureController* nc = w->GetComponent<NatureController>()) {
-            nc->RandomStartFactor = nc->RandomMaxFactor = 0;
-            if (pond)
-                nc->MaxY = nc->WaterLevel + 1;
-            else
-                nc->MinY = nc->WaterLevel + 1;
-        }
-    BuildViews(scene, view);
-    BuildDayCycle(scene, DayTime::Day);
-    TreeController& trees = BuildTrees(scene);
-    trees.InitialForests = 0;
-    Ecosystem eco = BuildEcosystem(scene, &trees);
-    eco.grid->AnimalPopulations.clear();
-    if (eco.animals) AssembleAnimals(scene, *eco.animals);
-    BuildEffects(scene);
-    AddAudio(scene);
-}
-
 // The zoom view aimed `dz` south of the centre, `height` above the ground.
 void AimZoom(engine::Scene& scene, float dz, float height) {
     ZoomAim& aim = scene.CreateGameObject("ZoomAim").AddComponent<ZoomAim>();
@@ -154,17 +130,17 @@ void AimZoom(engine::Scene& scene, float dz, float height) {
 
 void RegisterWildlifeScenes(engine::SceneManager& scenes, StartView view) {
     scenes.RegisterScene("Birds", [view](engine::Scene& scene) {
-        BuildMeadow(scene, view);
+        BuildMeadowStage(scene, {.view = view});
         scene.CreateGameObject("BirdsSetup").AddComponent<BirdsSetup>();
         AimZoom(scene, -2, 3);  // at the crowns' height, so whole trees show
     });
     scenes.RegisterScene("BeaverPond", [view](engine::Scene& scene) {
-        BuildMeadow(scene, view, true);
+        BuildMeadowStage(scene, {.view = view, .pond = true});
         scene.CreateGameObject("BeaverPondSetup").AddComponent<BeaverPondSetup>();
         AimZoom(scene, -3, 0);  // into the pond (the aim stays on the water)
     });
     scenes.RegisterScene("SpawnBurst", [view](engine::Scene& scene) {
-        BuildMeadow(scene, view);
+        BuildMeadowStage(scene, {.view = view});
         scene.CreateGameObject("SpawnBurstShow").AddComponent<SpawnBurstShow>();
         AimZoom(scene, -5, 1);
     });

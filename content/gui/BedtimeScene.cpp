@@ -94,22 +94,7 @@ public:
 }  // namespace
 
 void BuildBedtimeScene(engine::Scene& scene, StartView view) {
-    RegisterAnimalTemplates();
-    BuildWorld(scene, false);
-    if (engine::GameObject* w = scene.Find("World"))
-        if (NatureController* nc = w->GetComponent<NatureController>()) {
-            nc->RandomStartFactor = nc->RandomMaxFactor = 0;
-            nc->MinY = nc->WaterLevel + 1;
-        }
-    BuildViews(scene, view);
-    BuildDayCycle(scene, DayTime::Night);
-    TreeController& trees = BuildTrees(scene);
-    trees.InitialForests = 0;
-    Ecosystem eco = BuildEcosystem(scene, &trees);
-    eco.grid->AnimalPopulations.clear();  // only the animals set here
-    if (eco.animals) AssembleAnimals(scene, *eco.animals);
-    BuildEffects(scene);
-    AddAudio(scene);
+    BuildMeadowStage(scene, {.view = view, .time = DayTime::Night});
     scene.CreateGameObject("BedtimeSetup").AddComponent<BedtimeSetup>();
 }
 

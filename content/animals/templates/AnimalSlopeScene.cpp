@@ -4,9 +4,11 @@
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/sounds/SoundCatalogue.h"
 #include "content/tools/ToolsContent.h"
+#include "content/vegetation/GroundCoverScene.h"
 #include "content/vegetation/TreeScene.h"
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
@@ -55,26 +57,37 @@ public:
 
 }  // namespace
 
-void BuildAnimalSlopeScene(engine::Scene& scene, StartView view) {
+void BuildMeadowStage(engine::Scene& scene, const MeadowStage& stage) {
     RegisterAnimalTemplates();
     BuildWorld(scene, false);
-    // Level meadow a unit above the water but for the hill, so the zoom view over the centre sees it.
     if (engine::GameObject* w = scene.Find("World"))
         if (NatureController* nc = w->GetComponent<NatureController>()) {
             nc->RandomStartFactor = nc->RandomMaxFactor = 0;
-            nc->MinY = nc->WaterLevel + 1;
+            if (stage.pond)
+                nc->MaxY = nc->WaterLevel + 1;
+            else
+                nc->MinY = nc->WaterLevel + 1;
         }
-    BuildViews(scene, view);
-    BuildDayCycle(scene, DayTime::Day);
+    BuildViews(scene, stage.view);
+    BuildDayCycle(scene, stage.time);
     TreeController& trees = BuildTrees(scene);
     trees.InitialForests = 0;
-    // The player's touch and tools, so the views' keys and taps work here as in the game.
-    Tools tools = AddPlayerTools(scene);
-    (void)AddTreeTools(scene, tools);
-    Ecosystem eco = BuildEcosystem(scene, &trees, &tools);
-    eco.grid->AnimalPopulations.clear();  // only the animals set on the slope
+    if (stage.groundCover) BuildGroundCover(scene);
+    Tools tools;
+    if (stage.playerTools) {
+        tools = AddPlayerTools(scene);
+        (void)AddTreeTools(scene, tools);
+    }
+    Ecosystem eco = BuildEcosystem(scene, &trees, stage.playerTools ? &tools : nullptr);
+    eco.grid->AnimalPopulations.clear();
     if (eco.animals) AssembleAnimals(scene, *eco.animals);
+    if (stage.effects) BuildEffects(scene);
     AddAudio(scene);
+}
+
+void BuildAnimalSlopeScene(engine::Scene& scene, StartView view) {
+    // Level meadow but for the hill, so the zoom view over the centre sees it.
+    BuildMeadowStage(scene, {.view = view, .playerTools = true, .effects = false});
     scene.CreateGameObject("SlopeSetup").AddComponent<SlopeSetup>();
 }
 

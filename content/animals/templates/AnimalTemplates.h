@@ -41,6 +41,20 @@ void RegisterAnimalTemplates();
 // fires spawn trails for the habitat areas. Call after the ecosystem is built.
 void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
 
+// The stage of the animal demo scenes, which then place their own animals: a level meadow a unit above
+// the water (with `pond`, no higher than that instead, so a pond can be dug into it), the views, the
+// light of `time`, trees without the initial forests, the ecosystem without populations of its own, the
+// animals' templates and the sound.
+struct MeadowStage {
+    StartView view = StartView::Overview;
+    DayTime time = DayTime::Day;
+    bool pond = false;
+    bool groundCover = false;
+    bool playerTools = false;  // the player's touch and tools, so the views' keys and taps work as in the game
+    bool effects = true;
+};
+void BuildMeadowStage(engine::Scene& scene, const MeadowStage& stage);
+
 // A demo scene: a hill sculpted beside the map centre and animals of every species walking on it,
 // opening in the given view (the zoom view looks at them up close) ("AnimalSlope").
 void BuildAnimalSlopeScene(engine::Scene& scene, StartView view);

@@ -109,24 +109,8 @@ private:
 }  // namespace
 
 void BuildLivesScene(engine::Scene& scene, StartView view, std::optional<DayTime> time) {
-    RegisterAnimalTemplates();
-    BuildWorld(scene, false);
-    if (engine::GameObject* w = scene.Find("World"))
-        if (NatureController* nc = w->GetComponent<NatureController>()) {
-            nc->RandomStartFactor = nc->RandomMaxFactor = 0;
-            nc->MinY = nc->WaterLevel + 1;
-        }
-    BuildViews(scene, view);
     // At dusk nobody sleeps: the fox by day, the hares and the bear at night.
-    BuildDayCycle(scene, time ? time : std::optional<DayTime>(DayTime::Dusk));
-    TreeController& trees = BuildTrees(scene);
-    trees.InitialForests = 0;
-    BuildGroundCover(scene);
-    Ecosystem eco = BuildEcosystem(scene, &trees);
-    eco.grid->AnimalPopulations.clear();  // only the animals of the demo
-    if (eco.animals) AssembleAnimals(scene, *eco.animals);
-    BuildEffects(scene);
-    AddAudio(scene);
+    BuildMeadowStage(scene, {.view = view, .time = time.value_or(DayTime::Dusk), .groundCover = true});
     scene.CreateGameObject("LivesSetup").AddComponent<LivesSetup>();
 }
 
