@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
-#include <thread>
 #include <vector>
 
 #include "content/core/ParallelRows.h"

@@ -3,8 +3,8 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include <algorithm>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/QualitySettings.h"
