@@ -76,7 +76,10 @@ void SubFoilageCombiner::Merge() {
         const size_t n = m.Vertices().size();
         const engine::Vector3* mv = m.Vertices().data();
         engine::Vector3* pv = vertices.data() + v;
-        for (size_t i = 0; i < n; ++i) pv[i] = engine::Vector3(t * engine::Vector4(mv[i], 1));
+        // Rows of the matrix's upper 3x4 part: three dot products a vertex instead of a full 4x4 product.
+        const glm::mat3 rot(t);
+        const engine::Vector3 move(t[3]);
+        for (size_t i = 0; i < n; ++i) pv[i] = rot * mv[i] + move;
         engine::Vector3* pn = normals.data() + v;
         if (m.Normals().size() == n) {
             const engine::Vector3* mn = m.Normals().data();
