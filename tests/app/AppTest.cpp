@@ -184,7 +184,7 @@ TEST(RunFaultsTest, AStoppedRunWritesItsFilesWholeAndLeavesNothingElse) {
         EXPECT_GT(frames, 0);
         EXPECT_LT(frames, 100);
 
-        EXPECT_NO_THROW((void)nlohmann::json::parse(Read(state)));
+        EXPECT_TRUE(nlohmann::json::accept(Read(state))) << "the snapshot is whole JSON";
         // A WAV's two sizes agree with the file's: the RIFF chunk is the file less 8 bytes, the data the
         // file less its 44-byte header.
         const std::string wav = Read(mix);
