@@ -74,18 +74,21 @@ engine::Vector2 SlotUv(int slot) { return {(static_cast<float>(slot) + 0.5f) / s
 
 // --- SkinBuilder ---
 
-void SkinBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w) {
-    Vector3 n = glm::cross(b - a, c - a);
+bool SkinBuilder::Orient(Vector3& a, Vector3& b, Vector3& c, Vector3& n, const Vector3& inside, bool outward) {
+    n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
-    if (len < 1e-10f) return;
+    if (len < 1e-10f) return false;
     n /= len;
-    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
+    const float side = glm::dot(n, (a + b + c) / 3.0f - inside);
+    if (outward ? side < 0 : side > 0) {
         std::swap(b, c);
         n = -n;
     }
-    // Faces turned down are a little darker; a small nudge per face keeps the facets apart.
-    const float shade = (0.86f + 0.14f * (n.y * 0.5f + 0.5f)) *
-                        (1 + std::uniform_real_distribution<float>(-0.04f, 0.04f)(rng));
+    return true;
+}
+
+void SkinBuilder::Emit(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& n, int slot, float shade,
+                       const WeightFn& w) {
     const Color face(shade, shade, shade, 1);
     for (const Vector3& p : {a, b, c}) {
         indices.push_back(static_cast<int>(vertices.size()));
@@ -97,26 +100,20 @@ void SkinBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vect
     }
 }
 
+void SkinBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w) {
+    Vector3 n;
+    if (!Orient(a, b, c, n, inside, true)) return;
+    // Faces turned down are a little darker; a small nudge per face keeps the facets apart.
+    const float shade = (0.86f + 0.14f * (n.y * 0.5f + 0.5f)) *
+                        (1 + std::uniform_real_distribution<float>(-0.04f, 0.04f)(rng));
+    Emit(a, b, c, n, slot, shade, w);
+}
+
 void SkinBuilder::ShellTriangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w) {
     // The model stands on the ground plane: a shell under the feet would only sink into the ground.
     for (Vector3* p : {&a, &b, &c}) p->y = std::max(p->y, 0.0f);
-    Vector3 n = glm::cross(b - a, c - a);
-    const float len = glm::length(n);
-    if (len < 1e-10f) return;
-    n /= len;
-    if (glm::dot(n, (a + b + c) / 3.0f - inside) > 0) {
-        std::swap(b, c);
-        n = -n;
-    }
-    const Color face(outlineShade, outlineShade, outlineShade, 1);
-    for (const Vector3& p : {a, b, c}) {
-        indices.push_back(static_cast<int>(vertices.size()));
-        vertices.push_back(p);
-        normals.push_back(n);
-        uvs.push_back(SlotUv(slot));
-        colors.push_back(face);
-        weights.push_back(w(p));
-    }
+    Vector3 n;
+    if (Orient(a, b, c, n, inside, false)) Emit(a, b, c, n, slot, outlineShade, w);
 }
 
 namespace {

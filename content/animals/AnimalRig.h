@@ -101,6 +101,10 @@ public:
 private:
     // A face of an outline shell: facing `inside`, with the outline's flat shade.
     void ShellTriangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vector3& inside, const WeightFn& w);
+    // The face's unit normal, pointing away from `inside` (towards it unless `outward`), the corners
+    // swapped to wind with it; false for a face too small to have one.
+    static bool Orient(Vector3& a, Vector3& b, Vector3& c, Vector3& n, const Vector3& inside, bool outward);
+    void Emit(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& n, int slot, float shade, const WeightFn& w);
     [[nodiscard]] bool Outlined(int slot) const { return outline > 0 && slot != Dark && slot != EyeWhite; }
 
     std::mt19937 rng;
