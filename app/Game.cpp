@@ -69,7 +69,9 @@ extern "C" void OnStopSignal(int sig) { stopSignal = sig; }
 // The window and its GL backend, or the null backend for headless runs. Null on failure, after telling
 // the player why.
 std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_ptr<SdlWindow>& window) {
-    if (options.headless) return std::make_unique<NullBackend>();
+    // Headless, skinned meshes go to the null backend as to the GL one (bind pose and its 48 bone
+    // matrices), so soaks and tests do not blend every animal on the CPU for a picture nobody sees.
+    if (options.headless) return std::make_unique<NullBackend>(48);
     WindowSettings ws;
     ws.width = options.width;
     ws.height = options.height;
