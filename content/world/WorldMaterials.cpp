@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/world/WorldTextures.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Shaders.h"
@@ -190,6 +191,7 @@ std::shared_ptr<Material> Make(const std::string& name) {
     } else if (name == "Edge") {
         m = std::make_shared<Material>(MakeShader("Wall", kGroundVertex, kWallFragment), name);
         m->SetFloat("_WallBottom", -10);
+        m->SetTextureScale("_MainTex", Vector2(1, kBorderVScale));
     } else if (name == "Water") {
         // Before every other see-through thing: ripples, sparkles and fading trees above the water blend
         // over it whatever their distance, also when the whole map's water is one sheet.

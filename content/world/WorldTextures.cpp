@@ -130,7 +130,8 @@ std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, ui
     return px;
 }
 
-// Border walls: soil in layers by height (texture v), wavy along u, with pale pebbles.
+// Border walls: soil in layers by height (texture v), wavy along u, with pale pebbles. Only the lower
+// half of the pattern is made (size x size / 2): the walls never reach higher (see BorderRows).
 std::vector<Color32> BorderPixels(int size, uint32_t seed) {
     static constexpr std::array<Rgb, 6> strata = {{
         {0.36f, 0.31f, 0.28f},  // bedrock
@@ -140,7 +141,7 @@ std::vector<Color32> BorderPixels(int size, uint32_t seed) {
         {0.66f, 0.52f, 0.36f},
         {0.42f, 0.31f, 0.22f},  // dark topsoil
     }};
-    std::vector<Color32> px(static_cast<size_t>(size) * size);
+    std::vector<Color32> px(static_cast<size_t>(size) * BorderRows(size));
     const TileNoise wave(8, seed), pebbles(64, seed + 3);
     std::vector<float> waveRow(static_cast<size_t>(size));
     for (int x = 0; x < size; ++x) waveRow[static_cast<size_t>(x)] = wave.At(x * 8.0f / size, 0.5f) - 0.5f;
@@ -148,7 +149,7 @@ std::vector<Color32> BorderPixels(int size, uint32_t seed) {
     const Rgb seam{0.25f, 0.2f, 0.16f}, stone{0.72f, 0.68f, 0.62f};
     const float bands = 5.0f;  // bands over the lower half: the walls use v up to about 0.4
     const int layers = static_cast<int>(strata.size());
-    ForRows(size, [&](int y0, int y1) {
+    ForRows(BorderRows(size), [&](int y0, int y1) {
         std::vector<float> row(static_cast<size_t>(size));
         for (int y = y0; y < y1; ++y) {
             pebbleField.Row(y, row.data());
@@ -201,8 +202,11 @@ Color32 MeanColour(TerrainTexture kind) {
     return {128, 128, 128, 255};
 }
 
-std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int pixels) {
-    auto tex = std::make_shared<Texture2D>(pixels, pixels, TextureFormat::RGB24, true);
+// Rows of the image of that kind and size.
+int ImageRows(TerrainTexture kind, int size) { return kind == TerrainTexture::Border ? BorderRows(size) : size; }
+
+std::shared_ptr<Texture2D> NewTexture(TerrainTexture kind, int size, int width, int height) {
+    auto tex = std::make_shared<Texture2D>(width, height, TextureFormat::RGB24, true);
     tex->name = std::string(BaseName(kind)) + "_" + std::to_string(size);
     tex->wrapMode = TextureWrapMode::Repeat;
     tex->filterMode = FilterMode::Trilinear;
@@ -222,7 +226,7 @@ int& GroundSideLimit() {
 class TextureStream {
 public:
     static std::shared_ptr<Texture2D> Start(TerrainTexture kind, int size) {
-        auto tex = NewTexture(kind, size, 1);
+        auto tex = NewTexture(kind, size, 1, 1);
         tex->SetPixel32(0, 0, MeanColour(kind));
         tex->Apply();
         auto& jobs = Jobs();
@@ -244,7 +248,7 @@ public:
             // Moved in whole, mip levels made: the main thread only uploads. Nothing reads the ground
             // back, so the GPU copy is enough.
             if (auto tex = job.target.lock()) {
-                tex->Install(image.side, image.side, std::move(image.pixels), std::move(image.mips), true);
+                tex->Install(image.width, image.height, std::move(image.pixels), std::move(image.mips), true);
                 Upload() = {tex, 0};
             }
             jobs.erase(jobs.begin());
@@ -256,7 +260,7 @@ private:
     struct Image {
         std::vector<Color32> pixels;
         std::vector<std::vector<Color32>> mips;
-        int side = 0;
+        int width = 0, height = 0;
     };
     struct Job {
         std::weak_ptr<Texture2D> target;
@@ -269,11 +273,13 @@ private:
         job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, limit] {
             Image image;
             image.pixels = TerrainPixels(kind, size);
-            image.mips = Texture2D::BuildMipLevels(image.pixels, size, size);
-            image.side = size;
+            image.width = size;
+            image.height = ImageRows(kind, size);
+            image.mips = Texture2D::BuildMipLevels(image.pixels, image.width, image.height);
             size_t drop = 0;
-            while (limit > 0 && image.side > limit && drop < image.mips.size()) {
-                image.side /= 2;
+            while (limit > 0 && image.width > limit && drop < image.mips.size()) {
+                image.width /= 2;
+                image.height /= 2;
                 ++drop;
             }
             if (drop > 0) {
@@ -312,7 +318,7 @@ private:
 
 std::shared_ptr<Texture2D> MakeTerrainTexture(TerrainTexture kind, int size) {
     size = size < 16 ? 16 : size;
-    auto tex = NewTexture(kind, size, size);
+    auto tex = NewTexture(kind, size, size, ImageRows(kind, size));
     tex->SetPixels32(TerrainPixels(kind, size));
     tex->Apply();
     return tex;

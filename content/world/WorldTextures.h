@@ -15,8 +15,15 @@ namespace florimo::content {
 
 enum class TerrainTexture { Grass, Sand, Snow, Border };
 
-// A seamless size x size texture of that kind; the same arguments give the same pixels.
+// A seamless size x size texture of that kind (size x BorderRows(size) for the border); the same
+// arguments give the same pixels.
 [[nodiscard]] std::shared_ptr<engine::Texture2D> MakeTerrainTexture(TerrainTexture kind, int size);
+
+// The border texture holds only the lower half of its soil pattern. The walls' texture v runs from 0 at
+// their foot to (MaxY - EdgeMinY) x 2 / Size = 0.44 on the highest ground, so the upper half is never
+// seen; the wall material scales v by kBorderVScale to sample the half at the pattern's own size.
+[[nodiscard]] constexpr int BorderRows(int size) { return size / 2 > 0 ? size / 2 : 1; }
+inline constexpr float kBorderVScale = 2.0f;
 
 // Registers the factories ("Textures/Nature/grassTexture01_1024", ...). Safe to call again.
 void RegisterWorldTextures();

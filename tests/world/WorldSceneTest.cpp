@@ -120,6 +120,24 @@ TEST_F(WorldFixture, BorderStripsOnEdgeSegmentsOnly) {
     EXPECT_FALSE(w.GetSegement(55)->WaterObject()->XEdge());
 }
 
+// The border texture holds only the lower half of its soil pattern: a wall on the highest ground the
+// world allows must still sample inside it.
+TEST_F(WorldFixture, WallsOnTheHighestGroundStayInsideTheBorderTexture) {
+    NatureController& w = Build();
+    for (int i = 0; i < 40; ++i) NatureLib::ToolRaise({1, 50}, 6, 30, 0, 0);
+    runtime->Step(1.0f / 60.0f);
+    const float scaleV = TextureController::Instance()->EdgeMaterial->GetVector("_MainTex_ST").y;
+    float highest = 0, top = -1e9f;
+    for (NatureSegment* s : w.SegmentControllers())
+        for (const EdgeMesh& e : s->Edges()) {
+            for (const Vector2& uv : e.DisplayMesh->Uv()) highest = std::max(highest, uv.y * scaleV);
+            for (const Vector3& v : e.DisplayMesh->Vertices()) top = std::max(top, v.y);
+        }
+    EXPECT_GT(top, w.MaxY - 0.5f);  // the dabs reached the ceiling
+    EXPECT_GT(highest, 0.8f);
+    EXPECT_LE(highest, 1.0f);
+}
+
 TEST_F(WorldFixture, SingleSegmentGetsTheFirstSidesOnly) {
     NatureController& w = Build(1);
     ASSERT_EQ(w.SegmentControllers().size(), 1u);
