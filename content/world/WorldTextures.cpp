@@ -100,9 +100,10 @@ private:
     std::vector<float> grid;
 };
 
-// Ground textures: a base colour with soft blotches and fine grain.
-std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, uint32_t seed) {
-    std::vector<Color32> px(static_cast<size_t>(size) * size);
+// Ground textures: a base colour with soft blotches and fine grain. With `halvings` > 0 the picture
+// comes out as that mip level of the size x size one, pixel for pixel, made in bands of rows so that
+// the full-size picture is never held.
+std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, uint32_t seed, int halvings) {
     const TileNoise blotch(8, seed), detail(32, seed + 7);
     const CoarseField field(size, size / 128, [&](float u, float v) {
         return 0.65f * blotch.At(u * 8, v * 8) + 0.35f * detail.At(u * 32, v * 32);
@@ -111,20 +112,32 @@ std::vector<Color32> GroundPixels(int size, Rgb dark, Rgb light, float grain, ui
     const int dr = Fixed(dark.r), dg = Fixed(dark.g), db = Fixed(dark.b);
     const int kr = Fixed(light.r) - dr, kg = Fixed(light.g) - dg, kb = Fixed(light.b) - db;
     const int grainScale = static_cast<int>(grain * 256.0f);
-    ForRows(size, [&](int y0, int y1) {
+    auto paint = [&](int y, float* f, Color32* out) {
+        field.Row(y, f);
+        for (int x = 0; x < size; ++x) {
+            const int t = std::clamp(static_cast<int>(f[x] * 256.0f), 0, 256);
+            const int g = (Grain(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 13) * grainScale) >> 8;
+            out[x].r = Byte(dr + ((kr * t) >> 8) + g);
+            out[x].g = Byte(dg + ((kg * t) >> 8) + g);
+            out[x].b = Byte(db + ((kb * t) >> 8) + ((g * 13) >> 4));
+            out[x].a = 255;
+        }
+    };
+    halvings = std::clamp(halvings, 0, static_cast<int>(std::log2(size)));
+    const int side = size >> halvings, band = 1 << halvings;
+    std::vector<Color32> px(static_cast<size_t>(side) * side);
+    ForRows(side, [&](int y0, int y1) {
         std::vector<float> row(static_cast<size_t>(size));
+        std::vector<Color32> rows(halvings > 0 ? static_cast<size_t>(size) * band : 0);
         for (int y = y0; y < y1; ++y) {
-            field.Row(y, row.data());
-            Color32* out = &px[static_cast<size_t>(y) * size];
-            const float* f = row.data();
-            for (int x = 0; x < size; ++x) {
-                const int t = std::clamp(static_cast<int>(f[x] * 256.0f), 0, 256);
-                const int g = (Grain(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 13) * grainScale) >> 8;
-                out[x].r = Byte(dr + ((kr * t) >> 8) + g);
-                out[x].g = Byte(dg + ((kg * t) >> 8) + g);
-                out[x].b = Byte(db + ((kb * t) >> 8) + ((g * 13) >> 4));
-                out[x].a = 255;
+            Color32* out = &px[static_cast<size_t>(y) * side];
+            if (halvings == 0) {
+                paint(y, row.data(), out);
+                continue;
             }
+            for (int k = 0; k < band; ++k) paint(y * band + k, row.data(), &rows[static_cast<size_t>(k) * size]);
+            const auto levels = Texture2D::BuildMipLevels(rows, size, band);
+            std::copy_n(levels[static_cast<size_t>(halvings - 1)].begin(), side, out);
         }
     });
     return px;
@@ -181,11 +194,12 @@ const char* BaseName(TerrainTexture kind) {
     return "";
 }
 
-std::vector<Color32> TerrainPixels(TerrainTexture kind, int size) {
+// The pixels of that kind and size; a ground texture as its mip level `halvings` (the border ignores it).
+std::vector<Color32> TerrainPixels(TerrainTexture kind, int size, int halvings = 0) {
     switch (kind) {
-        case TerrainTexture::Grass: return GroundPixels(size, {0.29f, 0.50f, 0.20f}, {0.42f, 0.63f, 0.27f}, 0.08f, 11);
-        case TerrainTexture::Sand: return GroundPixels(size, {0.84f, 0.74f, 0.52f}, {0.95f, 0.87f, 0.66f}, 0.08f, 23);
-        case TerrainTexture::Snow: return GroundPixels(size, {0.74f, 0.79f, 0.88f}, {0.84f, 0.87f, 0.93f}, 0.04f, 37);
+        case TerrainTexture::Grass: return GroundPixels(size, {0.29f, 0.50f, 0.20f}, {0.42f, 0.63f, 0.27f}, 0.08f, 11, halvings);
+        case TerrainTexture::Sand: return GroundPixels(size, {0.84f, 0.74f, 0.52f}, {0.95f, 0.87f, 0.66f}, 0.08f, 23, halvings);
+        case TerrainTexture::Snow: return GroundPixels(size, {0.74f, 0.79f, 0.88f}, {0.84f, 0.87f, 0.93f}, 0.04f, 37, halvings);
         case TerrainTexture::Border: return BorderPixels(size, 41);
     }
     return {};
@@ -269,23 +283,16 @@ private:
         std::future<Image> pixels;
     };
     static void Launch(Job& job) {
-        const int limit = job.kind == TerrainTexture::Border ? 0 : GroundSideLimit();
-        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, limit] {
+        // Ground textures start at the first mip level no larger than the limit; the border keeps all.
+        int halvings = 0;
+        if (const int limit = GroundSideLimit(); limit > 0 && job.kind != TerrainTexture::Border)
+            while ((job.size >> halvings) > std::max(limit, 1)) ++halvings;
+        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, halvings] {
             Image image;
-            image.pixels = TerrainPixels(kind, size);
-            image.width = size;
-            image.height = ImageRows(kind, size);
+            image.pixels = TerrainPixels(kind, size, halvings);
+            image.width = size >> halvings;
+            image.height = ImageRows(kind, size) >> halvings;
             image.mips = Texture2D::BuildMipLevels(image.pixels, image.width, image.height);
-            size_t drop = 0;
-            while (limit > 0 && image.width > limit && drop < image.mips.size()) {
-                image.width /= 2;
-                image.height /= 2;
-                ++drop;
-            }
-            if (drop > 0) {
-                image.pixels = std::move(image.mips[drop - 1]);
-                image.mips.erase(image.mips.begin(), image.mips.begin() + static_cast<std::ptrdiff_t>(drop));
-            }
             return image;
         });
     }

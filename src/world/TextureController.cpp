@@ -17,10 +17,12 @@ void TextureController::Init(const NatureController& nc) {
     treeSuffix = Passes(SuperHighResTextureLock.get()) ? "_4096" : "_2048";
     skySuffix = Passes(HighResSkyboxTextureLock.get()) ? "_4096" : "_2048";
 
+    // Loaded in the order their pixels arrive: what the overview shows most first. The border, the
+    // largest, goes while little else is on the GPU, which keeps the peak of memory down.
     const auto grass = LoadTexture(BASE_PATH + "Nature/grassTexture01" + groundSuffix);
+    const auto border = LoadTexture(BASE_PATH + "Nature/borderTexture01" + groundSuffix);
     const auto sand = LoadTexture(BASE_PATH + "Nature/sandTexture01" + groundSuffix);
     const auto snow = LoadTexture(BASE_PATH + "Nature/snowTexture01" + groundSuffix);
-    const auto border = LoadTexture(BASE_PATH + "Nature/borderTexture01" + groundSuffix);
     const auto tree = LoadTexture(BASE_PATH + "Nature/treeTexture01" + treeSuffix);
     const auto plant = LoadTexture(BASE_PATH + "Nature/subFoliageTexture01" + treeSuffix);
     skyboxTextures.clear();
