@@ -109,11 +109,11 @@ std::string VersionFolder() {
     return name;
 }
 
-std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string& name) {
+std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string& name, int rate) {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
     auto clip = AudioClip::LoadWav(file);  // an unreadable file is logged and made again
-    if (!clip || clip->samples() == 0 || clip->frequency() != synth::Rate) return nullptr;
+    if (!clip || clip->samples() == 0 || clip->frequency() != rate) return nullptr;
     clip->name = name;
     return clip;
 }
@@ -150,13 +150,13 @@ std::shared_ptr<AudioClip> SoundClip(const std::string& recipe, int variant, flo
     }
     const std::string name = recipe + "_" + std::to_string(variant);
     const std::string file = CacheDir().empty() ? std::string() : CacheDir() + "/" + key + ".wav";
-    auto clip = FromCache(file, name);
+    auto clip = FromCache(file, name, RecipeRate(recipe));
     if (!clip) {
         MadeSound made = MakeSound(recipe, variant, pitch);
         if (made.samples.empty()) return nullptr;
         for (float& x : made.samples) x = std::clamp(std::round(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
-        clip = AudioClip::FromSamples(name, made.samples, made.channels, synth::Rate);
-        if (!file.empty() && !WavWriter::WriteFile(file, made.samples, made.channels, synth::Rate))
+        clip = AudioClip::FromSamples(name, made.samples, made.channels, made.rate);
+        if (!file.empty() && !WavWriter::WriteFile(file, made.samples, made.channels, made.rate))
             Log::Warning("sounds: cannot write '" + file + "'");
     }
     std::lock_guard guard(lock);

@@ -435,7 +435,7 @@ void Crickets(Buffer& b, Noise& n, float amount, float hz) {
 
 MadeSound Bed(const std::string& name) {
     auto make = [](uint64_t seed, const std::function<Buffer(Noise&, int, int)>& channel, float peak) {
-        return MadeSound{StereoLoop(12, seed, channel, peak), 2, true};
+        return MadeSound{HalveLoopRate(StereoLoop(12, seed, channel, peak), 2), 2, true, BedRate};
     };
     if (name == "BedDayOverview")
         return make(11, [](Noise& n, int f, int) { Buffer b = Wind(n, f, 500, 0.6f, 0.09f); Leaves(b, n, 0.05f); return b; }, 0.3f);
@@ -447,10 +447,12 @@ MadeSound Bed(const std::string& name) {
         return make(14, [](Noise& n, int f, int) { Buffer b = Wind(n, f, 350, 0.4f, 0.07f); Crickets(b, n, 0.12f, 2800); return b; }, 0.25f);
     return {};
 }
+
+bool IsBed(const std::string& name) { return name.rfind("Bed", 0) == 0; }
 }  // namespace
 
 MadeSound MakeSound(const std::string& name, int variant, float pitch) {
-    if (name.rfind("Bed", 0) == 0) return Bed(name);
+    if (IsBed(name)) return Bed(name);
     const auto& recipes = Recipes();
     const auto it = recipes.find(name);
     if (it == recipes.end()) return {};
@@ -462,6 +464,8 @@ MadeSound MakeSound(const std::string& name, int variant, float pitch) {
 }
 
 std::string GeneratorStamp() { return std::string(__DATE__ " " __TIME__ " ") + synth::BuildStamp(); }
+
+int RecipeRate(const std::string& name) { return IsBed(name) ? synth::BedRate : synth::Rate; }
 
 bool HasRecipe(const std::string& name) {
     for (const char* bed : {"BedDayOverview", "BedNightOverview", "BedDayZoomview", "BedNightZoomview"})

@@ -13,11 +13,14 @@ struct MadeSound {
     synth::Buffer samples;  // interleaved when stereo
     int channels = 1;
     bool loop = false;  // made to loop without a seam
+    int rate = synth::Rate;
 };
 
 // The sound of recipe `name`; empty samples for an unknown name.
 [[nodiscard]] MadeSound MakeSound(const std::string& name, int variant, float pitch);
 [[nodiscard]] bool HasRecipe(const std::string& name);
+// The sample rate recipe `name` makes its sound at.
+[[nodiscard]] int RecipeRate(const std::string& name);
 [[nodiscard]] std::vector<std::string> RecipeNames();
 // Changes whenever the recipes or the synthesiser are rebuilt, so that kept sounds are made afresh.
 [[nodiscard]] std::string GeneratorStamp();

@@ -1,6 +1,7 @@
 #include "content/sounds/SoundSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace florimo::content::synth {
@@ -160,6 +161,35 @@ Buffer MakeLoop(const Buffer& b, int length, int overlap) {
         const float in = std::sin(0.5f * Pi * u), tail = std::cos(0.5f * Pi * u);
         out[static_cast<size_t>(i)] = b[static_cast<size_t>(i)] * in + b[static_cast<size_t>(length + i)] * tail;
     }
+    return out;
+}
+
+Buffer HalveLoopRate(const Buffer& loop, int channels) {
+    // A windowed-sinc low-pass (Blackman, 49 taps) cutting at 10.5 kHz of 48: flat to about 8 kHz,
+    // and what would fold back into the audible band is 70 dB down.
+    constexpr int kHalf = 24;
+    constexpr float kCut = 10500.0f / Rate;
+    std::array<float, 2 * kHalf + 1> taps{};
+    float sum = 0;
+    for (int k = -kHalf; k <= kHalf; ++k) {
+        const float sinc = k == 0 ? 2 * kCut : std::sin(2 * Pi * kCut * static_cast<float>(k)) / (Pi * static_cast<float>(k));
+        const float w = 0.42f + 0.5f * std::cos(Pi * static_cast<float>(k) / kHalf) + 0.08f * std::cos(2 * Pi * static_cast<float>(k) / kHalf);
+        taps[static_cast<size_t>(k + kHalf)] = sinc * w;
+        sum += sinc * w;
+    }
+    for (float& t : taps) t /= sum;
+    const int ch = std::max(channels, 1);
+    const int frames = static_cast<int>(loop.size()) / ch;
+    Buffer out(static_cast<size_t>(frames / 2) * ch);
+    for (int i = 0; i < frames / 2; ++i)
+        for (int c = 0; c < ch; ++c) {
+            float acc = 0;
+            for (int k = -kHalf; k <= kHalf; ++k) {
+                const int at = ((2 * i + k) % frames + frames) % frames;
+                acc += taps[static_cast<size_t>(k + kHalf)] * loop[static_cast<size_t>(at) * ch + c];
+            }
+            out[static_cast<size_t>(i) * ch + c] = acc;
+        }
     return out;
 }
 

@@ -9,6 +9,9 @@
 namespace florimo::content::synth {
 
 inline constexpr int Rate = 48000;  // the usual device rate: clips play without resampling
+// Beds carry nothing above their gentle top cut, so they are kept at half the rate: half the memory,
+// and the mixer brings them up to the device rate as they play.
+inline constexpr int BedRate = Rate / 2;
 inline constexpr float Pi = 3.14159265358979f;
 using Buffer = std::vector<float>;
 
@@ -71,6 +74,10 @@ void Room(Buffer& b, float amount);
 
 // When this toolkit was built: part of the sound cache's version.
 [[nodiscard]] const char* BuildStamp();
+
+// A seamless loop (interleaved `channels`) at half its rate: low-passed below the new half rate, then
+// every other frame. The filter wraps round the loop, so the result is as seamless as the input.
+[[nodiscard]] Buffer HalveLoopRate(const Buffer& loop, int channels);
 
 // --- Beds (stereo, interleaved; seamless loops of `seconds`) ---
 // Each channel is made by `channel(noise, frames, channelIndex)`; the loop seam is cross-faded.

@@ -119,6 +119,48 @@ TEST(GeneratedSounds, EveryCatalogueSoundHasGoodClips) {
     Log::SetEcho(true);
 }
 
+// Halving a loop's rate keeps what is below the new half rate, removes what would fold back, keeps the
+// channels apart and the loop seamless.
+TEST(GeneratedSounds, HalvingALoopsRateKeepsTheAudibleBandAndTheSeam) {
+    using content::synth::Rate;
+    constexpr int frames = Rate / 2;  // half a second: whole cycles of each tone below
+    struct Case {
+        float leftHz, rightHz;
+        float leftKept, rightKept;  // rms out / rms in, per channel
+    };
+    const Case cases[] = {
+        {1000, 0, 1.0f, 0},        // passes; silence stays silence
+        {6000, 250, 1.0f, 1.0f},   // just below the new half rate of 12 kHz
+        {16000, 1000, 0, 1.0f},    // would fold back to 8 kHz: gone
+    };
+    for (const Case& c : cases) {
+        content::synth::Buffer in(2 * frames);
+        for (int i = 0; i < frames; ++i) {
+            const float t = static_cast<float>(i) / Rate;
+            in[2 * i] = 0.5f * std::sin(2 * content::synth::Pi * c.leftHz * t);
+            in[2 * i + 1] = 0.5f * std::sin(2 * content::synth::Pi * c.rightHz * t);
+        }
+        const auto out = content::synth::HalveLoopRate(in, 2);
+        ASSERT_EQ(out.size(), in.size() / 2) << c.leftHz;
+        for (int ch = 0; ch < 2; ++ch) {
+            const Measure before = Measured(in, 2, ch), after = Measured(out, 2, ch);
+            const float kept = before.rms > 0 ? after.rms / before.rms : after.rms;
+            EXPECT_NEAR(kept, ch == 0 ? c.leftKept : c.rightKept, 0.02f) << c.leftHz << " Hz, channel " << ch;
+            if (after.rms < 0.01f) continue;
+            const float seam = std::fabs(out[static_cast<size_t>(ch)] - out[out.size() - 2 + static_cast<size_t>(ch)]);
+            EXPECT_LT(seam, 1.5f * after.stepRms) << c.leftHz << " Hz, channel " << ch << " jumps at the seam";
+        }
+    }
+}
+
+TEST(GeneratedSounds, BedsAreMadeAtHalfTheRate) {
+    const auto bed = content::MakeSound("BedDayZoomview", 0, 1);
+    EXPECT_EQ(bed.rate, content::synth::BedRate);
+    EXPECT_EQ(content::RecipeRate("BedDayZoomview"), content::synth::Rate / 2);
+    EXPECT_EQ(content::RecipeRate("CutTree"), content::synth::Rate);
+    EXPECT_EQ(bed.samples.size(), 2u * 12u * static_cast<size_t>(content::synth::BedRate));
+}
+
 TEST(GeneratedSounds, RecipesAreReproducibleAndVariantsDiffer) {
     const auto a = content::MakeSound("CutTree", 1, 1), b = content::MakeSound("CutTree", 1, 1);
     EXPECT_EQ(a.samples, b.samples);
