@@ -29,6 +29,7 @@ sanitize: setup
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" $(ARGS) || true; done
+	@echo "== bench/memory/peak_memory.sh" && bash bench/memory/peak_memory.sh $(BUILD) || true
 
 fuzz: setup
 	@bash scripts/fuzz $(FUZZ_SECONDS)
