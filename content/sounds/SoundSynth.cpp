@@ -185,7 +185,8 @@ Buffer HalveLoopRate(const Buffer& loop, int channels) {
         for (int c = 0; c < ch; ++c) {
             float acc = 0;
             for (int k = -kHalf; k <= kHalf; ++k) {
-                const int at = ((2 * i + k) % frames + frames) % frames;
+                int at = 2 * i + k;
+                if (at < 0 || at >= frames) at = (at % frames + frames) % frames;
                 acc += taps[static_cast<size_t>(k + kHalf)] * loop[static_cast<size_t>(at) * ch + c];
             }
             out[static_cast<size_t>(i) * ch + c] = acc;
