@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -120,19 +122,24 @@ TEST(RunFaultsTest, BadSnapshotPathsAreRefusedUpFrontAndTheSnapshotHoldsTheWorld
     fs::remove_all(dir);
 }
 
-// A content folder with a file missing and one corrupt: logged, defaults used, the game runs.
+// A content folder with a file missing and one corrupt: logged, defaults used, the game runs. In a
+// fresh process of its own: content an earlier run in this one read stays loaded.
 TEST(RunFaultsTest, MissingAndCorruptContentFilesAreLoggedAndTheGameRuns) {
     const fs::path dir = TempDir("content");
     fs::copy(FLORIMO_CONTENT_DIR, dir, fs::copy_options::recursive);
     fs::remove(dir / "light" / "light.json");
     std::ofstream(dir / "world" / "world.json") << "{ \"NatureController\": { \"Size\": ";
-    int errors = 0;
-    const int token = engine::Log::Subscribe([&](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
-    engine::Log::SetEcho(false);
-    EXPECT_EQ(RunWith({"--headless", "--seed", "3", "--frames", "20", "--content", dir.string()}), 0);
-    engine::Log::Unsubscribe(token);
-    engine::Log::SetEcho(true);
-    EXPECT_GE(errors, 2);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int errors = 0;
+            engine::Log::Subscribe([&](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
+            engine::Log::SetEcho(false);
+            const int code = RunWith({"--headless", "--seed", "3", "--frames", "20", "--content", dir.string()});
+            std::fprintf(stderr, "exit code %d, %d errors logged\n", code, errors);
+            std::_Exit(code == 0 && errors >= 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "errors logged");
     fs::remove_all(dir);
 }
 
