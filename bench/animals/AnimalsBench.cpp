@@ -40,7 +40,7 @@ using namespace florimo;
 
 namespace {
 
-constexpr float Step = 1.0f / 60;
+constexpr float kFrameStep = 1.0f / 60;
 
 void BuildWorld(Runtime& runtime, int animals) {
     Random::InitState(11);
@@ -56,7 +56,7 @@ void BuildWorld(Runtime& runtime, int animals) {
     eco.grid->AnimalPopulations.clear();
     content::AssembleAnimals(scene, *eco.animals);
     scene.EndBuild();
-    runtime.Step(Step);
+    runtime.Step(kFrameStep);
 
     NatureController& world = *NatureController::Instance();
     const float c = world.Size / 2;
@@ -70,7 +70,7 @@ void BuildWorld(Runtime& runtime, int animals) {
         controller.SpawnAnimal(at, *prefab, nullptr, nullptr, Vector3(at.x, 0, at.y));
     }
     // Past the fade-in, with every animal going about its business.
-    for (int i = 0; i < 180; ++i) runtime.Step(Step);
+    for (int i = 0; i < 180; ++i) runtime.Step(kFrameStep);
 }
 
 void Report(benchmark::State& state, int animals) {
@@ -85,7 +85,7 @@ void BM_AnimalsFrameHeadless(benchmark::State& state) {
     const int animals = static_cast<int>(state.range(0));
     auto runtime = std::make_unique<Runtime>();
     BuildWorld(*runtime, animals);
-    for (auto _ : state) runtime->Step(Step);
+    for (auto _ : state) runtime->Step(kFrameStep);
     Report(state, animals);
 }
 BENCHMARK(BM_AnimalsFrameHeadless)->Arg(0)->Arg(36)->Unit(benchmark::kMicrosecond);
@@ -97,7 +97,7 @@ void BM_AnimalsFrameNull(benchmark::State& state) {
     auto runtime = std::make_unique<Runtime>();
     RenderSystem renderer(*runtime, std::make_unique<NullBackend>(64));
     BuildWorld(*runtime, animals);
-    for (auto _ : state) runtime->Step(Step);
+    for (auto _ : state) runtime->Step(kFrameStep);
     Report(state, animals);
 }
 BENCHMARK(BM_AnimalsFrameNull)->Arg(0)->Arg(36)->Unit(benchmark::kMicrosecond);
@@ -130,7 +130,7 @@ void BM_AnimalsFrameGl(benchmark::State& state) {
     BuildWorld(*runtime, animals);
     std::vector<Color32> pixel;
     for (auto _ : state) {
-        runtime->Step(Step);
+        runtime->Step(kFrameStep);
         renderer.Backend().ReadPixels(nullptr, {0, 0, 1, 1}, pixel);  // wait for the GPU's frame
     }
     Report(state, animals);

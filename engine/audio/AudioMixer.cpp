@@ -21,7 +21,7 @@ bool Wrap(MixVoice& v, double& pos) {
 }
 
 // A stored sample as the float it stands for (exact: the scale is a power of two).
-inline float Sample(const int16_t* d, size_t i) { return static_cast<float>(d[i]) * (1.0f / 32768.0f); }
+inline float Pcm(const int16_t* d, size_t i) { return static_cast<float>(d[i]) * (1.0f / 32768.0f); }
 
 // Interpolated frames from a run where every read stays inside the clip (i0 + 1 < frames), with the
 // gains moving by dl, dr per frame.
@@ -38,13 +38,13 @@ void Run(const MixVoice& v, double& pos, float* out, int count, float& gl, float
         const auto i0 = static_cast<size_t>(p >> 32);
         const float frac = static_cast<float>(p & 0xffffffffu) * FracScale;
         if constexpr (Channels == 1) {
-            const float s0 = Sample(d, i0), s1 = Sample(d, i0 + 1);
+            const float s0 = Pcm(d, i0), s1 = Pcm(d, i0 + 1);
             const float s = s0 + (s1 - s0) * frac;
             out[2 * i] += s * l;
             out[2 * i + 1] += s * r;
         } else {
             const int16_t* a = d + i0 * 2;
-            const float l0 = Sample(a, 0), r0 = Sample(a, 1), l1 = Sample(a, 2), r1 = Sample(a, 3);
+            const float l0 = Pcm(a, 0), r0 = Pcm(a, 1), l1 = Pcm(a, 2), r1 = Pcm(a, 3);
             out[2 * i] += (l0 + (l1 - l0) * frac) * l;
             out[2 * i + 1] += (r0 + (r1 - r0) * frac) * r;
         }
@@ -97,13 +97,13 @@ void MixVoiceInto(MixVoice& v, float* out, int frames) {
         const float frac = static_cast<float>(pos - i0);
         float sl, sr;
         if (v.channels == 1) {
-            const float a = Sample(v.data, static_cast<size_t>(i0)), b = Sample(v.data, static_cast<size_t>(i1));
+            const float a = Pcm(v.data, static_cast<size_t>(i0)), b = Pcm(v.data, static_cast<size_t>(i1));
             sl = sr = a + (b - a) * frac;
         } else {
             const int16_t* a = v.data + static_cast<ptrdiff_t>(i0) * 2;
             const int16_t* b = v.data + static_cast<ptrdiff_t>(i1) * 2;
-            sl = Sample(a, 0) + (Sample(b, 0) - Sample(a, 0)) * frac;
-            sr = Sample(a, 1) + (Sample(b, 1) - Sample(a, 1)) * frac;
+            sl = Pcm(a, 0) + (Pcm(b, 0) - Pcm(a, 0)) * frac;
+            sr = Pcm(a, 1) + (Pcm(b, 1) - Pcm(a, 1)) * frac;
         }
         out[2 * i] += sl * gl;
         out[2 * i + 1] += sr * gr;

@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-AudioSystem* current = nullptr;
+AudioSystem* theAudioSystem = nullptr;
 constexpr float MaxPitch = 3;
 // Even a sound straight to one side is heard a little by the other ear.
 constexpr float SpatialPanAmount = 0.7f;
@@ -49,8 +49,8 @@ void Balance(float pan, float& left, float& right) {
 
 AudioSystem::AudioSystem(Runtime& rt, std::unique_ptr<AudioOutput> out)
     : runtime(rt), mixer(out->SampleRate()), output(std::move(out)) {
-    assert(!current && "only one AudioSystem at a time");
-    current = this;
+    assert(!theAudioSystem && "only one AudioSystem at a time");
+    theAudioSystem = this;
     output->Start(mixer);
     hookId = runtime.AddHook(FramePhase::EndOfFrame, [this] { Sync(); });
 }
@@ -58,7 +58,7 @@ AudioSystem::AudioSystem(Runtime& rt, std::unique_ptr<AudioOutput> out)
 AudioSystem::~AudioSystem() {
     if (Runtime::Exists() && &Runtime::Current() == &runtime) runtime.RemoveHook(hookId);
     output.reset();  // no callback runs past this point
-    current = nullptr;
+    theAudioSystem = nullptr;
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::Open(Runtime& rt, bool withDevice) {
@@ -74,7 +74,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Open(Runtime& rt, bool withDevice) {
     return system;
 }
 
-AudioSystem* AudioSystem::Current() { return current; }
+AudioSystem* AudioSystem::Current() { return theAudioSystem; }
 
 int AudioSystem::ActiveVoices() const {
     int n = 0;

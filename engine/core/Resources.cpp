@@ -12,7 +12,7 @@ struct Entry {
     std::shared_ptr<void> asset;
     std::function<std::shared_ptr<void>()> factory;
 };
-std::map<std::string, Entry>& Table() {
+std::map<std::string, Entry>& Assets() {
     static std::map<std::string, Entry> table;
     return table;
 }
@@ -24,13 +24,13 @@ std::set<std::string>& Warned() {
 
 void Resources::Put(const std::string& path, std::type_index type, std::shared_ptr<void> asset,
                     std::function<std::shared_ptr<void>()> factory) {
-    Table()[path] = Entry{type, std::move(asset), std::move(factory)};
+    Assets()[path] = Entry{type, std::move(asset), std::move(factory)};
     Warned().erase(path);
 }
 
 std::shared_ptr<void> Resources::Get(const std::string& path, std::type_index type, bool warn) {
-    auto it = Table().find(path);
-    if (it == Table().end()) {
+    auto it = Assets().find(path);
+    if (it == Assets().end()) {
         if (warn && Warned().insert(path).second) Log::Warning("Resources: nothing at '" + path + "'");
         return nullptr;
     }
@@ -49,18 +49,18 @@ std::shared_ptr<void> Resources::Get(const std::string& path, std::type_index ty
     return e.asset;
 }
 
-bool Resources::Exists(const std::string& path) { return Table().count(path) != 0; }
+bool Resources::Exists(const std::string& path) { return Assets().count(path) != 0; }
 
 std::vector<std::string> Resources::Paths(const std::string& prefix) {
     std::vector<std::string> out;
-    for (auto& [p, e] : Table())
+    for (auto& [p, e] : Assets())
         if (p.rfind(prefix, 0) == 0) out.push_back(p);
     return out;
 }
 
-void Resources::Remove(const std::string& path) { Table().erase(path); }
+void Resources::Remove(const std::string& path) { Assets().erase(path); }
 void Resources::Clear() {
-    Table().clear();
+    Assets().clear();
     Warned().clear();
 }
 

@@ -8,14 +8,14 @@
 
 namespace engine {
 namespace {
-Runtime* current = nullptr;
+Runtime* theRuntime = nullptr;
 using Clock = std::chrono::steady_clock;
 Clock::time_point startedAt;
 }  // namespace
 
 Runtime::Runtime() : scenes(std::make_unique<SceneManager>()) {
-    assert(!current && "only one Runtime at a time");
-    current = this;
+    assert(!theRuntime && "only one Runtime at a time");
+    theRuntime = this;
     Time::Reset();
     startedAt = Clock::now();
 }
@@ -24,14 +24,14 @@ Runtime::~Runtime() {
     // Scenes go first: their components stop sequences on the way out.
     scenes.reset();
     sequences.Clear();
-    current = nullptr;
+    theRuntime = nullptr;
 }
 
 Runtime& Runtime::Current() {
-    assert(current && "no Runtime exists");
-    return *current;
+    assert(theRuntime && "no Runtime exists");
+    return *theRuntime;
 }
-bool Runtime::Exists() { return current != nullptr; }
+bool Runtime::Exists() { return theRuntime != nullptr; }
 
 int Runtime::AddHook(FramePhase phase, std::function<void()> fn) {
     int id = nextHookId++;

@@ -74,7 +74,7 @@ void main() {
 }
 )";
 
-std::shared_ptr<Shader> Make(const char* name, const char* vertex, ParticleBlendMode blend) {
+std::shared_ptr<Shader> MakeParticleShader(const char* name, const char* vertex, ParticleBlendMode blend) {
     RenderState st;
     st.blend = blend == ParticleBlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
     st.depthWrite = false;
@@ -91,14 +91,14 @@ std::shared_ptr<Shader> Make(const char* name, const char* vertex, ParticleBlend
 }  // namespace
 
 std::shared_ptr<Shader> ParticleShader(ParticleBlendMode blend) {
-    static const auto alpha = Make("Particles/Alpha", kParticleVertex, ParticleBlendMode::Alpha);
-    static const auto additive = Make("Particles/Additive", kParticleVertex, ParticleBlendMode::Additive);
+    static const auto alpha = MakeParticleShader("Particles/Alpha", kParticleVertex, ParticleBlendMode::Alpha);
+    static const auto additive = MakeParticleShader("Particles/Additive", kParticleVertex, ParticleBlendMode::Additive);
     return blend == ParticleBlendMode::Additive ? additive : alpha;
 }
 
 std::shared_ptr<Shader> TrailShader(ParticleBlendMode blend) {
-    static const auto alpha = Make("Trails/Alpha", kTrailVertex, ParticleBlendMode::Alpha);
-    static const auto additive = Make("Trails/Additive", kTrailVertex, ParticleBlendMode::Additive);
+    static const auto alpha = MakeParticleShader("Trails/Alpha", kTrailVertex, ParticleBlendMode::Alpha);
+    static const auto additive = MakeParticleShader("Trails/Additive", kTrailVertex, ParticleBlendMode::Additive);
     return blend == ParticleBlendMode::Additive ? additive : alpha;
 }
 

@@ -8,13 +8,13 @@
 
 namespace engine {
 namespace {
-InputSystem* current = nullptr;
+InputSystem* theInputSystem = nullptr;
 }
 
 InputSystem::InputSystem(Runtime& rt, std::unique_ptr<InputSource> src, DeviceType type)
     : runtime(rt), source(std::move(src)), deviceType(type) {
-    assert(!current && "only one InputSystem at a time");
-    current = this;
+    assert(!theInputSystem && "only one InputSystem at a time");
+    theInputSystem = this;
     Input::Reset();
     hookId = runtime.AddHook(FramePhase::Input, [this] { Update(); });
 }
@@ -22,10 +22,10 @@ InputSystem::InputSystem(Runtime& rt, std::unique_ptr<InputSource> src, DeviceTy
 InputSystem::~InputSystem() {
     if (Runtime::Exists() && &Runtime::Current() == &runtime) runtime.RemoveHook(hookId);
     Input::Reset();
-    current = nullptr;
+    theInputSystem = nullptr;
 }
 
-InputSystem* InputSystem::Current() { return current; }
+InputSystem* InputSystem::Current() { return theInputSystem; }
 
 void InputSystem::SetSource(std::unique_ptr<InputSource> s) {
     source = std::move(s);

@@ -12,7 +12,7 @@ std::array<std::string, LayerMask::LayerCount> BuiltInNames() {
     names[5] = "UI";
     return names;
 }
-std::array<std::string, LayerMask::LayerCount>& Names() {
+std::array<std::string, LayerMask::LayerCount>& LayerNames() {
     static std::array<std::string, LayerMask::LayerCount> names = BuiltInNames();
     return names;
 }
@@ -20,14 +20,14 @@ std::array<std::string, LayerMask::LayerCount>& Names() {
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    const auto& names = Names();
+    const auto& names = LayerNames();
     for (int i = 0; i < LayerCount; ++i)
         if (names[static_cast<size_t>(i)] == name) return i;
     return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
-    return layer >= 0 && layer < LayerCount ? Names()[static_cast<size_t>(layer)] : std::string();
+    return layer >= 0 && layer < LayerCount ? LayerNames()[static_cast<size_t>(layer)] : std::string();
 }
 
 void LayerMask::SetLayerName(int layer, std::string name) {
@@ -35,7 +35,7 @@ void LayerMask::SetLayerName(int layer, std::string name) {
         Log::Error("LayerMask::SetLayerName: layer " + std::to_string(layer) + " is not in 0..31");
         return;
     }
-    Names()[static_cast<size_t>(layer)] = std::move(name);
+    LayerNames()[static_cast<size_t>(layer)] = std::move(name);
 }
 
 uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
@@ -50,6 +50,6 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-void LayerMask::ResetNames() { Names() = BuiltInNames(); }
+void LayerMask::ResetNames() { LayerNames() = BuiltInNames(); }
 
 }  // namespace engine

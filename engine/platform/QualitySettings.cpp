@@ -13,11 +13,11 @@ std::vector<QualityLevel> DefaultLevels() {
         {"High", 4, ShadowQuality::All, 2048, 60, 4},
     };
 }
-std::vector<QualityLevel>& Table() {
+std::vector<QualityLevel>& LevelTable() {
     static std::vector<QualityLevel> levels = DefaultLevels();
     return levels;
 }
-int current = 2;
+int currentLevel = 2;
 int maximum = -1;
 
 void Apply(const QualityLevel& l, bool expensive) {
@@ -29,37 +29,37 @@ void Apply(const QualityLevel& l, bool expensive) {
 }
 }  // namespace
 
-int QualitySettings::GetQualityLevel() { return current; }
+int QualitySettings::GetQualityLevel() { return currentLevel; }
 
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
-    const int count = static_cast<int>(Table().size());
+    const int count = static_cast<int>(LevelTable().size());
     if (level < 0 || level >= count) {
         Log::Warning("QualitySettings: no quality level " + std::to_string(level) + "; using " +
                      std::to_string(level < 0 ? 0 : count - 1));
         level = level < 0 ? 0 : count - 1;
     }
     if (maximum >= 0 && level > maximum) level = std::min(maximum, count - 1);
-    current = level;
-    Apply(Table()[static_cast<size_t>(level)], applyExpensiveChanges);
+    currentLevel = level;
+    Apply(LevelTable()[static_cast<size_t>(level)], applyExpensiveChanges);
 }
 
 void QualitySettings::SetMaximumLevel(int level) {
     maximum = level < 0 ? -1 : level;
-    if (maximum >= 0 && current > maximum) SetQualityLevel(current);
+    if (maximum >= 0 && currentLevel > maximum) SetQualityLevel(currentLevel);
 }
 
 int QualitySettings::MaximumLevel() { return maximum; }
 
 int QualitySettings::MaximumAntiAliasing() {
     if (maximum < 0) return 8;
-    return Table()[static_cast<size_t>(std::min(maximum, static_cast<int>(Table().size()) - 1))].antiAliasing;
+    return LevelTable()[static_cast<size_t>(std::min(maximum, static_cast<int>(LevelTable().size()) - 1))].antiAliasing;
 }
 
-const std::vector<QualityLevel>& QualitySettings::Levels() { return Table(); }
+const std::vector<QualityLevel>& QualitySettings::Levels() { return LevelTable(); }
 
 std::vector<std::string> QualitySettings::Names() {
     std::vector<std::string> out;
-    for (auto& l : Table()) out.push_back(l.name);
+    for (auto& l : LevelTable()) out.push_back(l.name);
     return out;
 }
 
@@ -68,8 +68,8 @@ void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
         Log::Error("QualitySettings::SetLevels: an empty table is refused; the levels stay as they were");
         return;
     }
-    Table() = std::move(levels);
-    SetQualityLevel(current < static_cast<int>(Table().size()) ? current : static_cast<int>(Table().size()) - 1);
+    LevelTable() = std::move(levels);
+    SetQualityLevel(currentLevel < static_cast<int>(LevelTable().size()) ? currentLevel : static_cast<int>(LevelTable().size()) - 1);
 }
 
 int QualitySettings::EffectiveSamples() {

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-std::vector<Camera*>& Registry() {
+std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> cameras;
     return cameras;
 }
@@ -24,8 +24,8 @@ Vector3 Unproject(const Matrix4x4& inverseViewProjection, const Vector3& ndc) {
 
 Camera::Camera() : order(nextOrder++) {}
 
-void Camera::OnEnable() { Registry().push_back(this); }
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnEnable() { Cameras().push_back(this); }
+void Camera::OnDisable() { std::erase(Cameras(), this); }
 
 Rect Camera::PixelRect() const {
     float tw = static_cast<float>(Screen::width), th = static_cast<float>(Screen::height);
@@ -118,7 +118,7 @@ void Camera::Render() {
 
 Camera* Camera::main() {
     if (Camera* c = mainOverride.Get(); c && c->IsActiveAndEnabled()) return c;
-    for (Camera* c : Registry())
+    for (Camera* c : Cameras())
         if (c->gameObject().Tag() == "MainCamera") return c;
     return nullptr;
 }
@@ -126,7 +126,7 @@ Camera* Camera::main() {
 void Camera::SetMain(Camera* camera) { mainOverride = camera; }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = Registry();
+    std::vector<Camera*> out = Cameras();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->order < b->order;

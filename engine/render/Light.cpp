@@ -4,21 +4,21 @@
 
 namespace engine {
 namespace {
-std::vector<Light*>& Registry() {
+std::vector<Light*>& Lights() {
     static std::vector<Light*> lights;
     return lights;
 }
 }  // namespace
 
-const std::vector<Light*>& Light::allLights() { return Registry(); }
-void Light::OnEnable() { Registry().push_back(this); }
-void Light::OnDisable() { std::erase(Registry(), this); }
+const std::vector<Light*>& Light::allLights() { return Lights(); }
+void Light::OnEnable() { Lights().push_back(this); }
+void Light::OnDisable() { std::erase(Lights(), this); }
 
 Light* RenderSettings::MainLight() {
     if (Light* s = sun.Get(); s && s->IsActiveAndEnabled() && s->type == LightType::Directional) return s;
     Light* best = nullptr;
     float bestValue = -1;
-    for (Light* l : Registry()) {
+    for (Light* l : Lights()) {
         if (l->type != LightType::Directional) continue;
         const float value = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
         if (value > bestValue) {

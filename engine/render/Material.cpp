@@ -10,7 +10,7 @@ struct Interner {
     std::unordered_map<std::string, int> ids;
     std::vector<std::string> names;
 };
-Interner& Names() {
+Interner& Interned() {
     static Interner i;
     return i;
 }
@@ -24,7 +24,7 @@ T ValueOr(const ShaderProperties& props, std::string_view n, T fallback) {
 }  // namespace
 
 int PropertyToID(std::string_view name) {
-    auto& in = Names();
+    auto& in = Interned();
     std::string key(name);
     auto it = in.ids.find(key);
     if (it != in.ids.end()) return it->second;
@@ -36,7 +36,7 @@ int PropertyToID(std::string_view name) {
 
 const std::string& PropertyName(int id) {
     static const std::string none;
-    auto& in = Names();
+    auto& in = Interned();
     return id >= 0 && id < static_cast<int>(in.names.size()) ? in.names[static_cast<size_t>(id)] : none;
 }
 

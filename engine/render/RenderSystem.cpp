@@ -15,7 +15,7 @@
 
 namespace engine {
 namespace {
-RenderSystem* current = nullptr;
+RenderSystem* theRenderSystem = nullptr;
 
 bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
@@ -28,9 +28,9 @@ RectInt ViewportOf(const Camera& camera) {
 }  // namespace
 
 RenderSystem::RenderSystem(Runtime& rt, std::unique_ptr<RenderBackend> b) : runtime(rt), backend(std::move(b)) {
-    assert(!current && "only one RenderSystem at a time");
+    assert(!theRenderSystem && "only one RenderSystem at a time");
     assert(backend && "a RenderSystem needs a backend");
-    current = this;
+    theRenderSystem = this;
     DrawQueue::Instance().Clear();
     Shaders::RegisterBuiltins();
     renderHook = runtime.AddHook(FramePhase::Render, [this] { RenderFrame(); });
@@ -39,10 +39,10 @@ RenderSystem::RenderSystem(Runtime& rt, std::unique_ptr<RenderBackend> b) : runt
 RenderSystem::~RenderSystem() {
     if (Runtime::Exists() && &Runtime::Current() == &runtime) runtime.RemoveHook(renderHook);
     DrawQueue::Instance().Clear();
-    current = nullptr;
+    theRenderSystem = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return current; }
+RenderSystem* RenderSystem::Current() { return theRenderSystem; }
 
 bool RenderSystem::InActiveScene(const Component& c) const {
     return &c.gameObject().scene() == &runtime.ActiveScene();

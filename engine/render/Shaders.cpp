@@ -110,7 +110,7 @@ in vec2 v_Uv;
 void main() { fragColor = texture(_MainTex, v_Uv); }
 )";
 
-std::shared_ptr<Shader> Make(const std::string& name) {
+std::shared_ptr<Shader> MakeBuiltIn(const std::string& name) {
     std::shared_ptr<Shader> s;
     if (name == "Standard") {
         s = std::make_shared<Shader>(name, kStandardVertex, kStandardFragment);
@@ -151,7 +151,7 @@ std::shared_ptr<Shader> Builtin(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Shader>> made;
     auto it = made.find(name);
     if (it != made.end()) return it->second;
-    auto s = Make(name);
+    auto s = MakeBuiltIn(name);
     if (!s) {
         Log::Error("Shaders: no built-in shader '" + name + "'");
         return nullptr;

@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 using View = CameraController::View;
-constexpr float kTapTravel = 40;  // pixels a tap may move and still count
+constexpr float kKeyTapTravel = 40;  // pixels a tap may move and still count
 }  // namespace
 
 void ViewKeys::Listen(bool on) {
@@ -73,7 +73,7 @@ void ViewKeys::OnTouch(const STTouchList& touches) {
     if (press->State != STTouchState::Release) return;
     const auto released = press;
     press.reset();
-    if (glm::length(released->Position - released->StartPosition) > kTapTravel) return;
+    if (glm::length(released->Position - released->StartPosition) > kKeyTapTravel) return;
     if (cc->CurrentView() == View::Home) {
         cc->SwitchToOverviewFromHome();
         AudioHub::Play(&AudioHub::PressPlayButton);

@@ -24,7 +24,7 @@ using CameraMath::EaseFactor;
 using CameraMath::Nlerp;
 
 namespace {
-constexpr float kTapTravel = 120;    // pixels: a release closer than this to its press is a tap
+constexpr float kZoomTapTravel = 120;    // pixels: a release closer than this to its press is a tap
 constexpr float kTapReach = 20;      // units a tap's ray reaches food and animals
 constexpr float kScrollDeadZone = 2;  // pixels of finger motion a frame that do not scroll
 constexpr float kTargetReach = 20;   // an eating animal farther away does not pull the camera
@@ -135,7 +135,7 @@ void ZoomViewCameraController::OnTouch(const STTouchList& touches) {
             break;
         }
     } else if (touch->State == STTouchState::Release) {
-        if (glm::length(touch->Position - firstTouchPos) < kTapTravel || !currentTouchMoved) TapCheck(touch, true);
+        if (glm::length(touch->Position - firstTouchPos) < kZoomTapTravel || !currentTouchMoved) TapCheck(touch, true);
         currentTouchMoved = false;
         touch.reset();
         lastTouchPos = {0, 0};

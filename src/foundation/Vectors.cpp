@@ -9,7 +9,7 @@ namespace florimo {
 using engine::Random;
 
 namespace {
-constexpr float kTwoPi = 2 * engine::Mathf::PI;
+constexpr float kFullTurn = 2 * engine::Mathf::PI;
 }  // namespace
 
 Vector2 Vec2::RandomRange(int a, int b) {
@@ -24,7 +24,7 @@ Vector2 Vec2::RandomRange(float a, float b) {
 }
 Vector2 Vec2::RandomRangeDonut(float range, float minDist) {
     float d = Random::Range(minDist, range);
-    float a = Random::Range(0.0f, kTwoPi);
+    float a = Random::Range(0.0f, kFullTurn);
     return {d * std::sin(a), d * std::cos(a)};
 }
 

@@ -15,7 +15,7 @@
 using namespace engine;
 
 namespace {
-std::vector<std::string> calls;
+std::vector<std::string> changeCalls;
 
 // A component whose callbacks can be given behaviour by the test; it records OnDestroy.
 class Hooked : public Component {
@@ -41,17 +41,17 @@ public:
         if (onLateUpdate) onLateUpdate(*this);
     }
     void OnDestroy() override {
-        calls.push_back(tag + ".OnDestroy");
+        changeCalls.push_back(tag + ".OnDestroy");
         if (onDestroy) onDestroy(*this);
     }
 };
 
-int Count(const std::string& call) { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+int Count(const std::string& call) { return static_cast<int>(std::count(changeCalls.begin(), changeCalls.end(), call)); }
 
 class SceneChangesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        calls.clear();
+        changeCalls.clear();
         Log::SetEcho(false);
         logId = Log::Subscribe([this](const LogEntry& e) { logged.push_back(e); });
     }
@@ -99,7 +99,7 @@ TEST_F(SceneChangesTest, DestroyImmediateFromOnDestroy) {
     for (Case c : {Case{"sibling, destroyed parent", false, false}, Case{"sibling, scene teardown", false, true},
                    Case{"own object, destroyed parent", true, false}}) {
         SCOPED_TRACE(c.name);
-        calls.clear();
+        changeCalls.clear();
         runtime.Scenes().RegisterScene("Next", [](Scene&) {});
         auto& parent = Make("parent");
         auto& a = Make("a", &parent.transform());
@@ -217,7 +217,7 @@ TEST_F(SceneChangesTest, CreatingAndDestroyingFromAnyPassKeepsTheOthersRunning) 
             runtime.Scenes().RegisterScene("Empty", [](Scene&) {});
             runtime.Scenes().LoadScene("Empty");
             runtime.Step(0.025f);
-            calls.clear();
+            changeCalls.clear();
         }
     }
 }

@@ -10,7 +10,7 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr float R = 100.0f / 9 / 2;
+constexpr float kAreaRadius = 100.0f / 9 / 2;
 
 class AmbientEffectsTest : public EcoWorld {
 protected:
@@ -42,7 +42,7 @@ protected:
 TEST_F(AmbientEffectsTest, SnowOnMountainsForestAndLeavesInWoodsOnlyNearTheZoomCamera) {
     const Vector2 peak(30, 50), wood(70, 50);
     Raise(peak, 3, 40);
-    BioSphere mountain(peak, R, 2, true), birchWood(wood, R, 2, true), border(wood, R, 2, false);
+    BioSphere mountain(peak, kAreaRadius, 2, true), birchWood(wood, kAreaRadius, 2, true), border(wood, kAreaRadius, 2, false);
     for (BioSphere* s : {&mountain, &birchWood, &border}) s->FetchCollaborators();
     // Birches and spruces close together: tree share well above 0.18 and birch share above 0.18.
     for (float dz = -4; dz <= 4; dz += 2)
@@ -84,7 +84,7 @@ TEST_F(AmbientEffectsTest, SnowOnMountainsForestAndLeavesInWoodsOnlyNearTheZoomC
 TEST_F(AmbientEffectsTest, WaterRingsOnDeepWaterAtMostEveryFiveSeconds) {
     const Vector2 lake(50, 50), land = DrySite();
     Raise(lake, -3, 60);
-    BioSphere deep(lake, R, 2, true), dry(land, R, 2, true);
+    BioSphere deep(lake, kAreaRadius, 2, true), dry(land, kAreaRadius, 2, true);
     deep.FetchCollaborators();
     dry.FetchCollaborators();
     std::vector<float> times;
@@ -92,7 +92,7 @@ TEST_F(AmbientEffectsTest, WaterRingsOnDeepWaterAtMostEveryFiveSeconds) {
         times.push_back(engine::Time::time);
         EXPECT_FLOAT_EQ(p.y, nc->WaterLevel);
         EXPECT_LT(NatureLib::GetDepth(p.x, p.z), nc->WaterLevel - 1.5f);
-        EXPECT_LE(glm::length(Vector2(p.x, p.z) - lake), R + 1e-3f);
+        EXPECT_LE(glm::length(Vector2(p.x, p.z) - lake), kAreaRadius + 1e-3f);
     };
     while (engine::Time::time < 16) {
         deep.Evaluate(none);

@@ -16,7 +16,7 @@ NlHandle Place(float x, float y, float r, int mask, int* segment = nullptr) {
     return h;
 }
 
-std::vector<NlHandle> Register(int count) {
+std::vector<NlHandle> CollisionRegister(int count) {
     std::vector<NlHandle> out(size_t(std::max(count, 1)));
     _GetCollisionRegister(out.data(), int(out.size()));
     out.resize(size_t(count));
@@ -103,7 +103,7 @@ TEST_F(DefaultMap, StaleAndUnknownHandlesAreHarmless) {
         EXPECT_TRUE(_RaycastMaskedIgnore(30, 25, 30, 35, 0.1f, 1, h)) << "a stale ignore ignores nothing";
     }
     EXPECT_EQ(_TestAllCollisionsMasked(31, 30, 3, 1), 2) << "b and c are untouched";
-    EXPECT_EQ(Register(2), (std::vector<NlHandle>{std::min(b, c), std::max(b, c)}));
+    EXPECT_EQ(CollisionRegister(2), (std::vector<NlHandle>{std::min(b, c), std::max(b, c)}));
 }
 
 TEST_F(DefaultMap, RegisterNeverWritesPastMaxCount) {
@@ -148,7 +148,7 @@ TEST_F(DefaultMap, SweptCircleTouchesAlongItsPath) {
             << c.sx << "," << c.sy << " -> " << c.ex << "," << c.ey << " r " << c.r;
     EXPECT_FALSE(_RaycastMaskedIgnore(40, 50, 60, 50, 0.1f, 4, wall)) << "ignores its own record";
     EXPECT_EQ(_RaycastAllMasked(50, 40, 50, 60, 0.1f, 4 | 8), 2);
-    EXPECT_EQ(Register(2).size(), 2u);
+    EXPECT_EQ(CollisionRegister(2).size(), 2u);
 }
 
 // Randomised against brute force: many small and a few large records, off-map ones included,
@@ -183,7 +183,7 @@ TEST_F(DefaultMap, QueriesMatchBruteForce) {
             std::sort(expect.begin(), expect.end());
             const int n = _TestAllCollisionsMasked(x, y, r, mask);
             ASSERT_EQ(n, int(expect.size()));
-            EXPECT_EQ(Register(n), expect);
+            EXPECT_EQ(CollisionRegister(n), expect);
             EXPECT_EQ(_TestCollisionMasked(x, y, r, mask) != 0, n > 0);
         }
     };
@@ -239,7 +239,7 @@ TEST_F(DefaultMap, DriftingRecordsStayFindable) {
         // Every record is found at its own centre, and only there.
         for (size_t k = 0; k < recs.size(); k += 7) {
             ASSERT_GE(_TestAllCollisionsMasked(recs[k].x, recs[k].y, 0, 4), 1) << "frame " << frame;
-            const std::vector<NlHandle> found = Register(_TestAllCollisionsMasked(recs[k].x, recs[k].y, 0, 4));
+            const std::vector<NlHandle> found = CollisionRegister(_TestAllCollisionsMasked(recs[k].x, recs[k].y, 0, 4));
             EXPECT_TRUE(std::binary_search(found.begin(), found.end(), recs[k].h)) << "frame " << frame;
         }
     }

@@ -49,7 +49,7 @@ std::set<int> ChangedSegments(const Snapshot& a, const Snapshot& b) {
     return out;
 }
 
-std::vector<int> Register(int n) {
+std::vector<int> SegmentRegister(int n) {
     std::vector<int> reg(size_t(std::max(n, 1)), -1);
     _GetSegmentRegister(reg.data(), int(reg.size()));
     reg.resize(size_t(n));
@@ -76,7 +76,7 @@ TEST_F(DefaultMap, ReportNamesEveryChangedSegmentOnce) {
             continue;
         }
         ASSERT_EQ(Captured::updateLengths.size(), 1u) << "one report per dab";
-        const std::vector<int> reg = Register(Captured::updateLengths[0]);
+        const std::vector<int> reg = SegmentRegister(Captured::updateLengths[0]);
         EXPECT_TRUE(std::is_sorted(reg.begin(), reg.end()));
         EXPECT_EQ(std::adjacent_find(reg.begin(), reg.end()), reg.end()) << "each once";
         for (int seg : changed)

@@ -59,7 +59,7 @@ Vector3 Blend(const DrawRecord& d, const Mesh& mesh, int vertex) {
     return Vector3(m * Vector4(mesh.Vertices()[static_cast<size_t>(vertex)], 1));
 }
 
-void ExpectNear(const Vector3& a, const Vector3& b) {
+void ExpectNearPose(const Vector3& a, const Vector3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -101,9 +101,9 @@ TEST_F(SkinningTest, GpuPathGetsTheBindPoseOnceAndTheBonesEachFrame) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mesh, rod.mesh.get()) << "the bind-pose mesh itself, not a blended copy";
     ASSERT_EQ(d->bones.size(), 2u);
-    ExpectNear(Blend(*d, *rod.mesh, 2), {-1, 1, 0});
-    ExpectNear(Blend(*d, *rod.mesh, 1), {0, 1, 0});
-    ExpectNear(Blend(*d, *rod.mesh, 0), {0, 0, 0});
+    ExpectNearPose(Blend(*d, *rod.mesh, 2), {-1, 1, 0});
+    ExpectNearPose(Blend(*d, *rod.mesh, 1), {0, 1, 0});
+    ExpectNearPose(Blend(*d, *rod.mesh, 0), {0, 0, 0});
 
     // Moving bones changes the bone matrices only: the mesh (and so its GPU copy) stays as it was.
     const uint64_t version = rod.mesh->Version();
@@ -111,7 +111,7 @@ TEST_F(SkinningTest, GpuPathGetsTheBindPoseOnceAndTheBonesEachFrame) {
     d = DrawOf();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(rod.mesh->Version(), version);
-    ExpectNear(Blend(*d, *rod.mesh, 2), {1, 1, 0});
+    ExpectNearPose(Blend(*d, *rod.mesh, 2), {1, 1, 0});
 }
 
 TEST_F(SkinningTest, CpuPathWhenTheBackendTakesTooFewBones) {
@@ -124,7 +124,7 @@ TEST_F(SkinningTest, CpuPathWhenTheBackendTakesTooFewBones) {
         ASSERT_NE(d, nullptr);
         EXPECT_NE(d->mesh, rod.mesh.get());
         EXPECT_TRUE(d->bones.empty());
-        ExpectNear(d->mesh->Vertices()[2], {-1, 1, 0});
+        ExpectNearPose(d->mesh->Vertices()[2], {-1, 1, 0});
         rod.skin->gameObject().SetActive(false);
         renderer.reset();
     }

@@ -16,7 +16,7 @@ using namespace engine;
 using namespace render_test;
 
 namespace {
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSkinWidth = 160, kSkinHeight = 120;
 constexpr int kRows = 17;  // rows of two vertices from y = 0 to y = 4
 
 // A strip one unit wide and four high, on bone 0 (at the origin) below y = 1.5, on bone 1 (at y = 2)
@@ -60,8 +60,8 @@ protected:
         RenderSettings::Reset();
         QualitySettings::SetQualityLevel(0);
         WindowSettings ws;
-        ws.width = kWidth;
-        ws.height = kHeight;
+        ws.width = kSkinWidth;
+        ws.height = kSkinHeight;
         ws.hidden = true;
         ws.gles = GetParam();
         std::string error;
@@ -104,12 +104,12 @@ protected:
         renderer = std::make_unique<RenderSystem>(runtime, std::move(gl));
         runtime.Step(1.0f / 60);
         std::vector<Color32> px;
-        EXPECT_TRUE(renderer->Backend().ReadPixels(nullptr, {0, 0, kWidth, kHeight}, px));
+        EXPECT_TRUE(renderer->Backend().ReadPixels(nullptr, {0, 0, kSkinWidth, kSkinHeight}, px));
         return px;
     }
     Color32 At(const std::vector<Color32>& px, const Vector3& world) const {
         const Vector3 s = camera->WorldToScreenPoint(world);
-        return px[static_cast<size_t>(static_cast<int>(s.y)) * kWidth + static_cast<size_t>(static_cast<int>(s.x))];
+        return px[static_cast<size_t>(static_cast<int>(s.y)) * kSkinWidth + static_cast<size_t>(static_cast<int>(s.x))];
     }
 
     Runtime runtime;

@@ -18,7 +18,7 @@ using namespace engine;
 using namespace render_test;
 
 namespace {
-constexpr int kWidth = 160, kHeight = 100;
+constexpr int kVariantWidth = 160, kVariantHeight = 100;
 
 struct Features {
     bool shadows;
@@ -33,8 +33,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RenderSettings::Reset();
         WindowSettings ws;
-        ws.width = kWidth;
-        ws.height = kHeight;
+        ws.width = kVariantWidth;
+        ws.height = kVariantHeight;
         ws.hidden = true;
         ws.gles = GetParam();
         std::string error;
@@ -79,7 +79,7 @@ protected:
         renderer = std::make_unique<RenderSystem>(runtime, std::move(gl));
         runtime.Step(1.0f / 60);
         std::vector<Color32> px;
-        EXPECT_TRUE(renderer->Backend().ReadPixels(nullptr, {0, 0, kWidth, kHeight}, px));
+        EXPECT_TRUE(renderer->Backend().ReadPixels(nullptr, {0, 0, kVariantWidth, kVariantHeight}, px));
         return px;
     }
 
@@ -105,7 +105,7 @@ TEST_P(VariantsGlTest, PicturesAreByteIdenticalWhereAFeatureIsOff) {
         SCOPED_TRACE(testing::Message() << "shadows " << f.shadows << ", point light " << f.pointLight << ", fog " << f.fog);
         const std::vector<Color32> variant = Render(f, true);
         const std::vector<Color32> uniforms = Render(f, false);
-        ASSERT_EQ(variant.size(), static_cast<size_t>(kWidth * kHeight));
+        ASSERT_EQ(variant.size(), static_cast<size_t>(kVariantWidth * kVariantHeight));
         ASSERT_EQ(uniforms.size(), variant.size());
         size_t differing = 0;
         for (size_t i = 0; i < variant.size(); ++i)

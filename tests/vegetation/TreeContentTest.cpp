@@ -16,14 +16,14 @@ constexpr TreeCategory Kinds[] = {TreeCategory::Pine, TreeCategory::Birch, TreeC
                                   TreeCategory::Oak};
 
 // Counts log errors while alive.
-struct ErrorCount {
+struct TreeErrorCount {
     int errors = 0;
     int id;
-    ErrorCount() {
+    TreeErrorCount() {
         engine::Log::SetEcho(false);
         id = engine::Log::Subscribe([this](const engine::LogEntry& e) { errors += e.type == engine::LogType::Error; });
     }
-    ~ErrorCount() { engine::Log::Unsubscribe(id); }
+    ~TreeErrorCount() { engine::Log::Unsubscribe(id); }
 };
 }  // namespace
 
@@ -89,7 +89,7 @@ TEST(TreeModelsTest, KindsDifferInColourAndShape) {
 }
 
 TEST(TreeAssetsTest, ContentBrushesCoverEveryKindInOrder) {
-    ErrorCount log;
+    TreeErrorCount log;
     auto brushes = content::LoadTreeBrushes();
     ASSERT_EQ(brushes.size(), 5u);
     for (size_t k = 0; k < brushes.size(); ++k) {
@@ -105,7 +105,7 @@ TEST(TreeAssetsTest, ContentBrushesCoverEveryKindInOrder) {
 }
 
 TEST(TreeAssetsTest, MalformedEntriesAreLoggedAndDefaulted) {
-    ErrorCount log;
+    TreeErrorCount log;
     const auto doc = nlohmann::json::parse(R"({"brushes": [
         {"BrushId": "Birch", "Trees": ["Vegetation/Trees/Missing"], "BrushRadius": "wide",
          "TreesMinMaxGrowth": 1.3, "TreesMaxMaxGrowth": 0.8},
