@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/ParticleValues.h"
 #include "content/effects/EffectTextures.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,64 +29,7 @@ namespace {
 
 // --- Reading a system ---
 
-bool IsFinite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-void RangeError(const std::string& where, const char* key, float lo, float hi) {
-    Log::Error(where + ": '" + key + "' must be a number or [min, max] within [" + std::to_string(lo) + ", " +
-               std::to_string(hi) + "]; kept as it was");
-}
-
-// A number or a [min, max] pair within [lo, hi], times `scale`.
-bool ReadRange(const json& setup, const char* key, float lo, float hi, MinMaxCurve& out, const std::string& where,
-               float scale = 1) {
-    const auto it = setup.find(key);
-    if (it == setup.end()) return false;
-    auto ok = [&](const json& v) { return IsFinite(v) && v.get<double>() >= lo && v.get<double>() <= hi; };
-    if (ok(*it)) {
-        out = MinMaxCurve(it->get<float>() * scale);
-        return true;
-    }
-    if (it->is_array() && it->size() == 2 && ok((*it)[0]) && ok((*it)[1])) {
-        out = MinMaxCurve((*it)[0].get<float>() * scale, (*it)[1].get<float>() * scale);
-        return true;
-    }
-    RangeError(where, key, lo, hi);
-    return false;
-}
-
-bool ReadFloat(const json& setup, const char* key, float lo, float hi, float& out, const std::string& where) {
-    const auto it = setup.find(key);
-    if (it == setup.end()) return false;
-    if (IsFinite(*it) && it->get<double>() >= lo && it->get<double>() <= hi) {
-        out = it->get<float>();
-        return true;
-    }
-    Log::Error(where + ": '" + key + "' must be a number within [" + std::to_string(lo) + ", " + std::to_string(hi) +
-               "]; kept as it was");
-    return false;
-}
-
-bool ReadBool(const json& setup, const char* key, bool& out, const std::string& where) {
-    const auto it = setup.find(key);
-    if (it == setup.end()) return false;
-    if (it->is_boolean()) {
-        out = it->get<bool>();
-        return true;
-    }
-    Log::Error(where + ": '" + key + "' must be true or false; kept as it was");
-    return false;
-}
-
-bool ReadColor(const json& v, Color& out) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
-    Color c{1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!IsFinite(v[i]) || v[i].get<double>() < 0 || v[i].get<double>() > 1) return false;
-        c[static_cast<int>(i)] = v[i].get<float>();
-    }
-    out = c;
-    return true;
-}
+using namespace particles;
 
 void ReadColors(ParticleSystem& ps, const json& colors, const std::string& where) {
     std::vector<Color> list;
@@ -121,39 +65,6 @@ void ReadColors(ParticleSystem& ps, const json& colors, const std::string& where
         random.mode = MinMaxGradientMode::RandomColor;
         ps.main.startColor = random;
     }
-}
-
-bool ReadVector3(const json& v, Vector3& out) {
-    if (!v.is_array() || v.size() != 3 || !IsFinite(v[0]) || !IsFinite(v[1]) || !IsFinite(v[2])) return false;
-    out = Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    return true;
-}
-
-void ReadShape(ParticleSystem& ps, const json& shape, const std::string& where) {
-    if (!shape.is_object()) {
-        Log::Error(where + ": 'shape' is not an object; kept as it was");
-        return;
-    }
-    if (const auto it = shape.find("type"); it != shape.end()) {
-        static const std::pair<const char*, ParticleSystemShapeType> types[] = {
-            {"Sphere", ParticleSystemShapeType::Sphere}, {"Hemisphere", ParticleSystemShapeType::Hemisphere},
-            {"Cone", ParticleSystemShapeType::Cone},     {"Box", ParticleSystemShapeType::Box},
-            {"Circle", ParticleSystemShapeType::Circle}};
-        bool known = false;
-        for (const auto& [name, type] : types)
-            if (it->is_string() && it->get<std::string>() == name) ps.shape.shapeType = type, known = true;
-        if (!known) Log::Error(where + ": shape type " + it->dump() + " is unknown; kept as it was");
-    }
-    ReadFloat(shape, "radius", 0, 100, ps.shape.radius, where);
-    ReadFloat(shape, "thickness", 0, 1, ps.shape.radiusThickness, where);
-    ReadFloat(shape, "angle", 0, 90, ps.shape.angle, where);
-    ReadFloat(shape, "randomDirection", 0, 1, ps.shape.randomDirectionAmount, where);
-    if (const auto it = shape.find("rotation"); it != shape.end() && !ReadVector3(*it, ps.shape.rotation))
-        Log::Error(where + ": shape 'rotation' must be [x, y, z] degrees; kept as it was");
-    if (const auto it = shape.find("position"); it != shape.end() && !ReadVector3(*it, ps.shape.position))
-        Log::Error(where + ": shape 'position' must be [x, y, z]; kept as it was");
-    if (const auto it = shape.find("scale"); it != shape.end() && !ReadVector3(*it, ps.shape.scale))
-        Log::Error(where + ": shape 'scale' must be [x, y, z]; kept as it was");
 }
 
 // Quads laid on the horizontal plane: the corner offsets go along world x and z.
@@ -226,7 +137,7 @@ void ApplyEffectSystem(ParticleSystem& ps, const json& setup, const std::string&
     if (const auto it = setup.find("shape"); it != setup.end()) ReadShape(ps, *it, where);
 
     if (const auto it = setup.find("fade"); it != setup.end()) {
-        if (it->is_array() && it->size() == 2 && IsFinite((*it)[0]) && IsFinite((*it)[1]) && (*it)[0].get<float>() >= 0 &&
+        if (it->is_array() && it->size() == 2 && IsFiniteNumber((*it)[0]) && IsFiniteNumber((*it)[1]) && (*it)[0].get<float>() >= 0 &&
             (*it)[0].get<float>() < (*it)[1].get<float>() && (*it)[1].get<float>() <= 1) {
             const float in = (*it)[0].get<float>(), out = (*it)[1].get<float>();
             std::vector<GradientAlphaKey> alphas;

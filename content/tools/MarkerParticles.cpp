@@ -1,9 +1,8 @@
 #include "content/tools/MarkerParticles.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
+#include "content/core/ParticleValues.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,81 +12,7 @@ namespace florimo::content {
 using namespace engine;
 using nlohmann::json;
 
-namespace {
-
-bool IsFinite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-// A number or a [min, max] pair, each within [lo, hi].
-bool ReadRange(const json& setup, const char* key, float lo, float hi, MinMaxCurve& out, const std::string& where) {
-    const auto it = setup.find(key);
-    if (it == setup.end()) return false;
-    auto inRange = [&](const json& v) { return IsFinite(v) && v.get<double>() >= lo && v.get<double>() <= hi; };
-    if (inRange(*it)) {
-        out = MinMaxCurve(it->get<float>());
-        return true;
-    }
-    if (it->is_array() && it->size() == 2 && inRange((*it)[0]) && inRange((*it)[1])) {
-        out = MinMaxCurve((*it)[0].get<float>(), (*it)[1].get<float>());
-        return true;
-    }
-    Log::Error(where + ": '" + key + "' must be a number or [min, max] within [" + std::to_string(lo) + ", " +
-               std::to_string(hi) + "]; kept as it was");
-    return false;
-}
-
-bool ReadFloat(const json& setup, const char* key, float lo, float hi, float& out, const std::string& where) {
-    const auto it = setup.find(key);
-    if (it == setup.end()) return false;
-    if (IsFinite(*it) && it->get<double>() >= lo && it->get<double>() <= hi) {
-        out = it->get<float>();
-        return true;
-    }
-    Log::Error(where + ": '" + key + "' must be a number within [" + std::to_string(lo) + ", " + std::to_string(hi) +
-               "]; kept as it was");
-    return false;
-}
-
-// [r, g, b] or [r, g, b, a], components in [0, 1].
-bool ReadColor(const json& v, Color& out) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
-    Color c{1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!IsFinite(v[i]) || v[i].get<double>() < 0 || v[i].get<double>() > 1) return false;
-        c[static_cast<int>(i)] = v[i].get<float>();
-    }
-    out = c;
-    return true;
-}
-
-bool ReadVector3(const json& v, Vector3& out) {
-    if (!v.is_array() || v.size() != 3 || !IsFinite(v[0]) || !IsFinite(v[1]) || !IsFinite(v[2])) return false;
-    out = Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    return true;
-}
-
-void ReadShape(ParticleSystem& ps, const json& shape, const std::string& where) {
-    if (!shape.is_object()) {
-        Log::Error(where + ": 'shape' is not an object; kept as it was");
-        return;
-    }
-    if (const auto it = shape.find("type"); it != shape.end()) {
-        static const std::pair<const char*, ParticleSystemShapeType> types[] = {
-            {"Sphere", ParticleSystemShapeType::Sphere}, {"Hemisphere", ParticleSystemShapeType::Hemisphere},
-            {"Cone", ParticleSystemShapeType::Cone},     {"Box", ParticleSystemShapeType::Box},
-            {"Circle", ParticleSystemShapeType::Circle}};
-        bool known = false;
-        for (const auto& [name, type] : types)
-            if (it->is_string() && it->get<std::string>() == name) ps.shape.shapeType = type, known = true;
-        if (!known) Log::Error(where + ": shape type " + it->dump() + " is unknown; kept as it was");
-    }
-    ReadFloat(shape, "radius", 0, 100, ps.shape.radius, where);
-    ReadFloat(shape, "angle", 0, 90, ps.shape.angle, where);
-    ReadFloat(shape, "randomDirection", 0, 1, ps.shape.randomDirectionAmount, where);
-    if (const auto it = shape.find("rotation"); it != shape.end() && !ReadVector3(*it, ps.shape.rotation))
-        Log::Error(where + ": shape 'rotation' must be [x, y, z] degrees; kept as it was");
-}
-
-}  // namespace
+using namespace particles;
 
 void ApplyParticleSetup(ParticleSystem& ps, const json& setup, const std::string& where) {
     ps.main.loop = true;
