@@ -1,5 +1,6 @@
 #include "content/sounds/SoundCatalogue.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,8 +131,16 @@ void SetSoundCacheDir(const std::string& dir) {
         Log::Warning("sounds: cannot keep sounds in '" + dir + "' (" + ec.message() + "); they are made on every start");
         return;
     }
-    for (const auto& old : fs::directory_iterator(dir, ec))
-        if (old.is_directory() && old.path().filename() != version.filename()) fs::remove_all(old.path(), ec);
+    // Other versions' folders go once a week has passed without a start of theirs: another build of the
+    // game may be using one right now.
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(version, now, ec);
+    for (const auto& old : fs::directory_iterator(dir, ec)) {
+        if (!old.is_directory() || old.path().filename() == version.filename()) continue;
+        std::error_code age;
+        const auto used = fs::last_write_time(old.path(), age);
+        if (!age && now - used > std::chrono::hours(24 * 7)) fs::remove_all(old.path(), age);
+    }
     CacheDir() = version.string();
 }
 

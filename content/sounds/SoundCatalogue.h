@@ -33,8 +33,9 @@ namespace florimo::content {
 // Samples are kept at 16-bit steps, so a clip read back from the cache equals the one first made.
 [[nodiscard]] std::shared_ptr<engine::AudioClip> SoundClip(const std::string& recipe, int variant, float pitch = 1);
 
-// Where made clips are kept as WAV files between runs (empty: in memory only, the default). Files of
-// other versions of the generator or the catalogue are removed; an unreadable file is made again.
+// Where made clips are kept as WAV files between runs (empty: in memory only, the default). Folders of
+// other versions of the generator or the catalogue are removed once no start has used them for a week;
+// an unreadable file is made again.
 void SetSoundCacheDir(const std::string& dir);
 // $XDG_CACHE_HOME/florimo/sounds, else ~/.cache/florimo/sounds; empty when neither can be told.
 [[nodiscard]] std::string DefaultSoundCacheDir();

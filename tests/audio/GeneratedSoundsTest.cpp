@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <filesystem>
@@ -175,9 +176,15 @@ TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
     // A folder of this process's own: suites of several checkouts may run at once.
     const fs::path dir = fs::temp_directory_path() / ("florimo-sound-cache-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    // Another version's folder goes once no start has used it for a week; one in use stays.
     fs::create_directories(dir / "v-old");
+    fs::create_directories(dir / "v-other-build");
+    fs::last_write_time(dir / "v-old", fs::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+    fs::last_write_time(dir / "v-other-build", fs::file_time_type::clock::now() - std::chrono::hours(24 * 6));
     content::SetSoundCacheDir(dir.string());
-    EXPECT_FALSE(fs::exists(dir / "v-old")) << "other versions are removed";
+    EXPECT_FALSE(fs::exists(dir / "v-old"));
+    EXPECT_TRUE(fs::exists(dir / "v-other-build"));
+    fs::remove_all(dir / "v-other-build");
     content::ClearSoundCache();
     const auto made = content::SoundClip("CutTree", 2);
     ASSERT_NE(made, nullptr);
