@@ -1,5 +1,6 @@
 #include "content/sounds/SoundRecipes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -448,7 +449,9 @@ MadeSound Bed(const std::string& name) {
     return {};
 }
 
-bool IsBed(const std::string& name) { return name.rfind("Bed", 0) == 0; }
+constexpr const char* kBeds[] = {"BedDayOverview", "BedNightOverview", "BedDayZoomview", "BedNightZoomview"};
+
+bool IsBed(const std::string& name) { return std::find(std::begin(kBeds), std::end(kBeds), name) != std::end(kBeds); }
 }  // namespace
 
 MadeSound MakeSound(const std::string& name, int variant, float pitch) {
@@ -467,16 +470,12 @@ std::string GeneratorStamp() { return std::string(__DATE__ " " __TIME__ " ") + s
 
 int RecipeRate(const std::string& name) { return IsBed(name) ? synth::BedRate : synth::Rate; }
 
-bool HasRecipe(const std::string& name) {
-    for (const char* bed : {"BedDayOverview", "BedNightOverview", "BedDayZoomview", "BedNightZoomview"})
-        if (name == bed) return true;
-    return Recipes().count(name) > 0;
-}
+bool HasRecipe(const std::string& name) { return IsBed(name) || Recipes().count(name) > 0; }
 
 std::vector<std::string> RecipeNames() {
     std::vector<std::string> names;
     for (const auto& [n, r] : Recipes()) names.push_back(n);
-    for (const char* bed : {"BedDayOverview", "BedNightOverview", "BedDayZoomview", "BedNightZoomview"}) names.push_back(bed);
+    names.insert(names.end(), std::begin(kBeds), std::end(kBeds));
     return names;
 }
 

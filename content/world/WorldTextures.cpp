@@ -286,7 +286,7 @@ private:
         // Ground textures start at the first mip level no larger than the limit; the border keeps all.
         int halvings = 0;
         if (const int limit = GroundSideLimit(); limit > 0 && job.kind != TerrainTexture::Border)
-            while ((job.size >> halvings) > std::max(limit, 1)) ++halvings;
+            while ((job.size >> halvings) > limit) ++halvings;
         job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, halvings] {
             Image image;
             image.pixels = TerrainPixels(kind, size, halvings);

@@ -26,7 +26,7 @@ namespace {
 [[nodiscard]] float Uniform(const engine::Vector2& range) { return Random::Range(range.x, range.y); }
 // The pitch reaches the motion's full angle this far under the water level.
 constexpr float FullPitchDepth = 0.8f;
-constexpr float kDivePitchRate = 5;
+constexpr float DivePitchRate = 5;
 constexpr float MaxClimbRate = 10;  // units per second the swimming height may change
 constexpr float MaxPitch = 45;
 // Bubbles may rise on one frame in this many, with this probability.
@@ -92,7 +92,7 @@ void BeaverBehaviour::SwimUpdate() {
     const Vector3 motion = engine::Vec::Normalized(m.movementVector);
     const Vector3 local = trans ? glm::inverse(trans->Rotation()) * motion : motion;
     const float pitch = Mathf::LerpAngle(0, MotionPitch(local), (m.waterLevel - m.swimingAltitude) / FullPitchDepth);
-    swimAngle = Mathf::LerpAngle(swimAngle, pitch, kDivePitchRate * dt);
+    swimAngle = Mathf::LerpAngle(swimAngle, pitch, DivePitchRate * dt);
     m.swimingSurfaceRotation = swimAngle;
 
     // 4. Under water.

@@ -34,7 +34,7 @@ constexpr float WanderJitter = 5;
 constexpr float SteeringStrength = 10;  // the social rules' own weight against the plain seek
 constexpr float AccelerationRate = 30;
 constexpr float BrakeRate = 10;
-constexpr float kSlopePitchRate = 100;
+constexpr float SlopePitchRate = 100;
 constexpr float RollRate = 30, RollBackRate = 10;
 constexpr float AltitudeRate = 2;
 
@@ -477,7 +477,7 @@ void Movement::Orient() {
     const bool sleeping = animalBehaviour && animalBehaviour->IsSleeping();
     const float s = isFlying ? 1.0f : (sleeping ? 0.0f : 0.5f);
     const float pitchTarget = Mathf::LerpAngle(Mathf::LerpAngle(p0, surfaceRotation, s), swimingSurfaceRotation, swimingBlend);
-    eulerAngles.x = MoveTowardsAngle(eulerAngles.x, pitchTarget, kSlopePitchRate * Time::deltaTime);
+    eulerAngles.x = MoveTowardsAngle(eulerAngles.x, pitchTarget, SlopePitchRate * Time::deltaTime);
 
     const Vector3 local = Quaternion(glm::inverse(Quat::Euler(0, eulerAngles.y, 0))) * targetVelocity;
     const float gaitMean = (walkSpeed + runSpeed) / 2;

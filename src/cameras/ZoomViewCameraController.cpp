@@ -24,10 +24,10 @@ using CameraMath::EaseFactor;
 using CameraMath::Nlerp;
 
 namespace {
-constexpr float kZoomTapTravel = 120;    // pixels: a release closer than this to its press is a tap
-constexpr float kTapReach = 20;      // units a tap's ray reaches food and animals
-constexpr float kScrollDeadZone = 2;  // pixels of finger motion a frame that do not scroll
-constexpr float kTargetReach = 20;   // an eating animal farther away does not pull the camera
+constexpr float kZoomTapTravel = 120;  // pixels: a release closer than this to its press is a tap
+constexpr float kTapReach = 20;        // units a tap's ray reaches food and animals
+constexpr float kScrollDeadZone = 2;   // pixels of finger motion a frame that do not scroll
+constexpr float kTargetReach = 20;     // an eating animal farther away does not pull the camera
 
 float LargestSide(const Bounds& b) {
     const Vector3 s = b.Size();
