@@ -2,6 +2,7 @@
 // The interface's conductor, as far as the views need it today: it knows whether the home screen is up
 // and turns the globe on with the tool bars. The tool bars, buttons, home screen and photo preview
 // themselves are not built yet; their calls are here so the view switches already make them.
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/Object.h"
 #include "src/foundation/SingleBehaviour.h"
 
@@ -14,6 +15,16 @@ namespace florimo {
 class GuiController final : public SingleBehaviour<GuiController> {
 public:
     engine::Ref<engine::Camera> GuiCamera;
+
+    // --- Scene values read by the button and bar views ---
+    engine::AnimationCurve buttonIntroCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    engine::AnimationCurve buttonOutroCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    float buttonIntroDuration = 0.35f;
+    float buttonOutroDuration = 0.25f;
+    engine::AnimationCurve buttonsAppearanceCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    engine::AnimationCurve buttonsDisappearanceCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    float buttonsAppearanceDuration = 0.06f;
+    float buttonsDisappearanceDuration = 0.04f;
 
     void ShowHomeScreen() { homeScreen = true; }
     void HideHomeScreen() { homeScreen = false; }
