@@ -174,12 +174,13 @@ TEST_F(WebRequestTest, OneWorkerCarriesManyRequestsAtOnce) {
         ASSERT_TRUE(WaitDone(first));
     }
     const int threads = ThreadCount();
-    server.Misbehave("/slow", Misbehaviour::Drip("abcdefghij", 100));  // a second each
+    server.Misbehave("/slow", Misbehaviour::Drip("abcdefghij", 300));  // three seconds each
     std::vector<WebRequest> many;
-    for (int i = 0; i < 12; ++i) many.push_back(WebRequest::Get(server.BaseUrl() + "/slow", LocalPolicy()));
-    // All twelve reach the server while the first is still dripping: in flight together, not in turn.
-    for (int i = 0; i < 1000 && server.RequestCount("/slow") < 12; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(server.RequestCount("/slow"), 12u);
+    // Six: the test server answers eight at a time.
+    for (int i = 0; i < 6; ++i) many.push_back(WebRequest::Get(server.BaseUrl() + "/slow", LocalPolicy()));
+    // All six reach the server while the first is still dripping: in flight together, not in turn.
+    for (int i = 0; i < 1000 && server.RequestCount("/slow") < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(server.RequestCount("/slow"), 6u);
     for (const auto& r : many) EXPECT_FALSE(r.Done());
     EXPECT_EQ(ThreadCount(), threads) << "a request started a thread of its own";
 }
