@@ -31,6 +31,7 @@
 #include "content/vegetation/TreeTools.h"
 #include "content/world/WorldScene.h"
 #include "content/sounds/SoundCatalogue.h"
+#include "src/service/Service.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/audio/null/NullAudioOutput.h"
@@ -167,6 +168,7 @@ int RunGame(const Options& options) {
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
     Screen::SetSize(options.width, options.height);
+    Service::UseServerForThisRun(options.promoServer);
     // A cap: the world picks the level of each view, up to this one.
     if (options.quality) {
         QualitySettings::SetMaximumLevel(*options.quality);

@@ -86,6 +86,8 @@ Usage: florimo [options]
   --view V           open in the home pose, the overview or the zoom view over the map's centre
                      (default: home; runs with --script or --frames open in the overview)
   --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
+  --promo-server URL ask the cross-promotion server at URL (http:// or https://) for the home screen's
+                     promotion tile, switched on for this run only (nothing is stored); see the README
 
 Controls: drag with the left mouse button (a finger with --touch) to use the tool;
   1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view; n turns day into night and back;
@@ -190,6 +192,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                     o.time = *v;
                 else
                     r.errors.push_back("--time: '" + *v + "' is not day, dusk, night or dawn");
+            }
+        } else if (a == "--promo-server") {
+            if (auto* v = value("a server address")) {
+                const bool web = v->rfind("http://", 0) == 0 || v->rfind("https://", 0) == 0;
+                if (web && v->find_first_of(" \t\r\n\"") == std::string::npos)
+                    o.promoServer = *v;
+                else
+                    r.errors.push_back("--promo-server: '" + *v + "' is not an http:// or https:// address");
             }
         } else if (a == "--device-profile") {
             if (auto* v = value("a profile")) {

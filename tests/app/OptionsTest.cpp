@@ -60,6 +60,23 @@ TEST(OptionsTest, ScreenshotsArePngFilesOfADrawnFrame) {
     }
 }
 
+TEST(OptionsTest, APromotionServerIsAWebAddress) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", true}, {"https://tiles.test/base", true}, {"127.0.0.1:8080", false},
+        {"file:///etc/passwd", false},   {"ftp://x.test", false},           {"http://a b.test", false},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseOptions({"--promo-server", c.url});
+        EXPECT_EQ(r.errors.empty(), c.ok) << c.url;
+        EXPECT_EQ(r.options.promoServer, c.ok ? c.url : "") << c.url;
+    }
+    EXPECT_TRUE(Mentions(ParseOptions({"--promo-server"}).errors, "needs a server address"));
+}
+
 TEST_F(OptionFiles, FilesTheRunReadsAndWritesAreCheckedBeforeItStarts) {
     struct Case {
         Options options;
