@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/sdl/ImGuiHost.h"
+#include "engine/render/RenderSystem.h"
 
 namespace florimo {
 namespace {
@@ -43,12 +44,14 @@ void DiagnosticsGui::Text(float x, float y, const std::string& text, const engin
 // --- Host ---
 
 std::unique_ptr<DiagnosticsGui::Host> DiagnosticsGui::Host::Open(engine::RenderSystem& renderer, bool shown) {
-    auto host = engine::ImGuiHost::Open(renderer);
+    auto host = engine::ImGuiHost::Open();
     if (!host) return nullptr;
-    return std::unique_ptr<Host>(new Host(std::move(host), shown));
+    return std::unique_ptr<Host>(new Host(renderer, std::move(host), shown));
 }
 
-DiagnosticsGui::Host::Host(std::unique_ptr<engine::ImGuiHost> h, bool shown) : host(std::move(h)) {
+DiagnosticsGui::Host::Host(engine::RenderSystem& r, std::unique_ptr<engine::ImGuiHost> h, bool shown)
+    : renderer(r), host(std::move(h)) {
+    overlay = renderer.AddOverlay([this] { host->Frame(); });
     host->SetShown(shown);
     host->AddDrawer(&DrawAll);
     host->SetBeforeFrame([this] {
@@ -56,7 +59,7 @@ DiagnosticsGui::Host::Host(std::unique_ptr<engine::ImGuiHost> h, bool shown) : h
     });
 }
 
-DiagnosticsGui::Host::~Host() = default;
+DiagnosticsGui::Host::~Host() { renderer.RemoveOverlay(overlay); }
 
 bool DiagnosticsGui::Host::Shown() const { return host->Shown(); }
 

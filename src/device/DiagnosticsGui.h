@@ -41,9 +41,11 @@ public:
         void SetShown(bool value);
 
     private:
-        explicit Host(std::unique_ptr<engine::ImGuiHost> host, bool shown);
+        Host(engine::RenderSystem& renderer, std::unique_ptr<engine::ImGuiHost> host, bool shown);
 
+        engine::RenderSystem& renderer;
         std::unique_ptr<engine::ImGuiHost> host;
+        int overlay = 0;
     };
 };
 

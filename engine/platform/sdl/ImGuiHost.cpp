@@ -6,11 +6,10 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
-std::unique_ptr<ImGuiHost> ImGuiHost::Open(RenderSystem& renderer) {
+std::unique_ptr<ImGuiHost> ImGuiHost::Open() {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     int profile = 0;
@@ -31,13 +30,10 @@ std::unique_ptr<ImGuiHost> ImGuiHost::Open(RenderSystem& renderer) {
         ImGui::DestroyContext();
         return nullptr;
     }
-    return std::unique_ptr<ImGuiHost>(new ImGuiHost(renderer));
+    return std::unique_ptr<ImGuiHost>(new ImGuiHost());
 }
 
-ImGuiHost::ImGuiHost(RenderSystem& r) : renderer(r) { overlay = renderer.AddOverlay([this] { Frame(); }); }
-
 ImGuiHost::~ImGuiHost() {
-    renderer.RemoveOverlay(overlay);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

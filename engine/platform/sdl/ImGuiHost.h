@@ -1,8 +1,8 @@
 #pragma once
 // Hosts the immediate-mode interface (Dear ImGui) beside the window: the context with its SDL2 input
-// backend and OpenGL 3 renderer backend. Once per drawn frame, as a render overlay over the finished
-// image, it opens an interface frame, calls the registered drawers in the order they were added and
-// renders what they drew. Game code only draws with ImGui inside a drawer.
+// backend and OpenGL 3 renderer backend. Once per drawn frame, called by its owner as a render overlay
+// over the finished image, Frame opens an interface frame, calls the registered drawers in the order
+// they were added and renders what they drew. Game code only draws with ImGui inside a drawer.
 //
 // One host at a time, on the main thread. Drawers may use ImGui only while they are called (between
 // the frame's NewFrame and Render); they may add or remove drawers, which takes effect next frame.
@@ -12,17 +12,18 @@
 
 namespace engine {
 
-class RenderSystem;
-
 class ImGuiHost {
 public:
     // Null, with a warning where it is unexpected, when the interface cannot run here: no current
     // SDL window with a desktop OpenGL context (OpenGL ES and headless runs draw no interface), or
     // another host is open.
-    [[nodiscard]] static std::unique_ptr<ImGuiHost> Open(RenderSystem& renderer);
+    [[nodiscard]] static std::unique_ptr<ImGuiHost> Open();
     ~ImGuiHost();
     ImGuiHost(const ImGuiHost&) = delete;
     ImGuiHost& operator=(const ImGuiHost&) = delete;
+
+    // One interface frame over the finished image (a render overlay).
+    void Frame();
 
     int AddDrawer(std::function<void()> draw);
     void RemoveDrawer(int id);
@@ -35,15 +36,12 @@ public:
     [[nodiscard]] bool Shown() const { return shown; }
 
 private:
-    explicit ImGuiHost(RenderSystem& renderer);
-    void Frame();
+    ImGuiHost() = default;
 
     struct Drawer {
         int id;
         std::function<void()> draw;
     };
-    RenderSystem& renderer;
-    int overlay = 0;
     int nextId = 1;
     bool shown = true;
     std::vector<Drawer> drawers;
