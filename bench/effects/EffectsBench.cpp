@@ -23,10 +23,10 @@
 #include "engine/render/null/NullBackend.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
-#include "src/animals/effects/HabitatEffects.h"
 #include "src/animals/effects/SwimEffects.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/EcosystemEffects.h"
+#include "src/effects/HabitatEffects.h"
 
 using namespace engine;
 using namespace florimo;

@@ -1,8 +1,8 @@
 #include "content/animals/AnimalLineUp.h"
 
 #include "content/animals/AnimalModels.h"
+#include "content/core/LowPoly.h"
 #include "content/demo/MeshObject.h"
-#include "content/vegetation/LowPoly.h"
 #include "content/vegetation/TreeModels.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"

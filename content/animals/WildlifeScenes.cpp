@@ -4,7 +4,6 @@
 
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
-#include "content/ecosystem/EcosystemScene.h"
 #include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/sounds/SoundCatalogue.h"

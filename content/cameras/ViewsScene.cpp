@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/core/ContentDir.h"
+#include "content/core/LowPoly.h"
 #include "content/light/LightContent.h"
-#include "content/vegetation/LowPoly.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,17 +14,17 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
+#include "src/animals/AnimalGameObject.h"
+#include "src/animals/Bones.h"
 #include "src/cameras/CameraController.h"
 #include "src/cameras/CameraFade.h"
 #include "src/cameras/CameraRotation.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/cameras/OverViewCameraController.h"
-#include "src/cameras/ViewKeys.h"
 #include "src/cameras/ZoomViewCameraController.h"
-#include "src/animals/AnimalGameObject.h"
-#include "src/animals/Bones.h"
 #include "src/food/FoodGameObject.h"
 #include "src/gui/GuiController.h"
+#include "src/gui/ViewKeys.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 
 namespace florimo::content {
@@ -258,7 +258,9 @@ CameraController& BuildViews(Scene& scene, StartView start) {
     cc.StartView = start == StartView::Home       ? CameraController::View::Home
                    : start == StartView::Overview ? CameraController::View::Overview
                                                   : CameraController::View::Zoom;
-    go.AddComponent<GuiController>().GuiCamera = &gui;
+    auto& interface = go.AddComponent<GuiController>();
+    interface.GuiCamera = &gui;
+    cc.Gui = &interface;
     go.AddComponent<ViewKeys>();
     if (GameObject* world = scene.Find("World"))
         if (auto* nc = world->GetComponent<NatureController>()) nc->ViewCameras = &cc;

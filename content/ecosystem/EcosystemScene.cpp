@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/animals/AnimalModels.h"
-#include "content/animals/ThoughtBubble.h"
 #include "content/core/ContentDir.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverAssets.h"
@@ -21,7 +19,6 @@
 #include "src/ecosystem/AnimalPopulation.h"
 #include "src/ecosystem/BioGrid.h"
 #include "src/ecosystem/HabitatOverlay.h"
-#include "src/gui/Popup.h"
 #include "src/tools/DigTool.h"
 #include "src/tools/RaiseTool.h"
 #include "src/vegetation/TreeController.h"
@@ -123,38 +120,10 @@ const AnimalPopulation* ByName(const std::vector<std::shared_ptr<AnimalPopulatio
     return nullptr;
 }
 
-// The shaders, thought bubble and growth curves the animals take from their controller.
-void SetAnimalLooks(AnimalController& ac) {
-    RegisterAnimalModels();
-    RegisterThoughtBubble();
-    ac.AnimalShader = engine::Resources::Load<engine::Shader>("Shaders/Animals/Animal");
-    ac.FadeAnimalShader = engine::Resources::Load<engine::Shader>("Shaders/Animals/AnimalFade");
-    ac.ThoughtModel = engine::Resources::Load<engine::Mesh>("Animals/Thought/Model");
-    std::shared_ptr<engine::Texture>* pictures[] = {&ac.SurpriseTexture, &ac.AcornTexture, &ac.MushroomTexture,
-                                                    &ac.BlueBerryTexture, &ac.RedBerryTexture, &ac.FishTexture};
-    for (size_t i = 0; i < std::size(pictures); ++i)
-        *pictures[i] = engine::Resources::Load<engine::Texture>(std::string("Animals/Thought/") + ThoughtPictures[i]);
-    // Growing a stage overshoots a little and settles; a full-grown animal's pulse swells and returns.
+// Growing a stage overshoots a little and settles; a full-grown animal's pulse swells and returns.
+void SetGrowCurves(AnimalController& ac) {
     ac.GrowCurve = engine::AnimationCurve({{0, 0, 0, 2.2f}, {0.7f, 1.08f, 0, 0}, {1, 1, 0, 0}});
     ac.FullGrowCurve = engine::AnimationCurve({{0, 0, 0, 4}, {0.35f, 1, 0, 0}, {1, 0, -1.5f, 0}});
-}
-
-// The animals' thought bubbles: unlit (readable at night too), drawn over the world's opaque parts
-// with their soft picture edges; they pop in with a little overshoot and shrink away easing in.
-void AddPopupPool(engine::Scene& scene, const AnimalController& ac) {
-    engine::GameObject& go = scene.CreateGameObject("PopupPool");
-    auto& pool = go.AddComponent<PopupPool>();
-    auto mesh = ac.ThoughtModel;
-    auto material = std::make_shared<engine::Material>(engine::Shaders::Builtin("Unlit/Transparent"), "ThoughtBubble");
-    pool.PopupPrefab = std::make_shared<engine::Prefab>("Popup", [mesh, material](engine::Scene& s) -> engine::GameObject& {
-        engine::GameObject& popup = s.CreateGameObject("Popup");
-        popup.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh);
-        popup.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
-        auto& p = popup.AddComponent<Popup>();
-        p.PopInCurve = engine::AnimationCurve({{0, 0, 0, 3.5f}, {0.55f, 1.12f, 0, 0}, {1, 1, 0, 0}});
-        p.PopOutCurve = engine::AnimationCurve({{0, 0, 0, 0.3f}, {1, 1, 2.2f, 0}});
-        return popup;
-    });
 }
 
 }  // namespace
@@ -212,8 +181,7 @@ Ecosystem BuildEcosystem(engine::Scene& scene, TreeController* trees, Tools* too
         Number(ac, "FullGrowDuration", eco.animals->FullGrowDuration, at);
         Number(ac, "HungerTime", eco.animals->HungerTime, at);
     }
-    SetAnimalLooks(*eco.animals);
-    AddPopupPool(scene, *eco.animals);
+    SetGrowCurves(*eco.animals);
     for (const auto& p : eco.populations) eco.grid->AnimalPopulations.push_back(p);
     eco.grid->SubFoilageHabitats = LoadGroundCover().habitats;
 

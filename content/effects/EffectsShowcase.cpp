@@ -12,8 +12,8 @@
 #include "engine/render/Shaders.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
-#include "src/animals/effects/HabitatEffects.h"
 #include "src/animals/effects/SwimEffects.h"
+#include "src/effects/HabitatEffects.h"
 
 namespace florimo::content {
 using namespace engine;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "content/animals/templates/AnimalTemplates.h"
-#include "content/ecosystem/EcosystemScene.h"
 #include "content/effects/EffectsContent.h"
 #include "content/light/LightContent.h"
 #include "content/sounds/SoundCatalogue.h"

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/LowPoly.h"
 #include "content/core/ParallelRows.h"
-#include "content/vegetation/LowPoly.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"

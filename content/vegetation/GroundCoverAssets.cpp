@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/LowPoly.h"
 #include "content/food/FoodAssets.h"
 #include "content/vegetation/GroundCoverModels.h"
-#include "content/vegetation/LowPoly.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 
 namespace florimo::content {
 using engine::Color;

@@ -11,9 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/foundation/Vectors.h"
 #include "src/vegetation/SubFoilageController.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 

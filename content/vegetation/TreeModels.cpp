@@ -1,6 +1,6 @@
 #include "content/vegetation/TreeModels.h"
 
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "src/animals/AnimalBehaviour.h"
@@ -12,10 +12,10 @@
 #include "src/animals/AnimalFade.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/foundation/Components.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 
 namespace florimo {

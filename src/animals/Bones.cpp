@@ -9,7 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "src/animals/AnimalBehaviour.h"
 #include "src/animals/Movement.h"
-#include "src/cameras/CullableCamera.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 
 namespace florimo {

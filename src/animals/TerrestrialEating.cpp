@@ -12,15 +12,15 @@
 #include "src/animals/AnimalGameObject.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
+#include "src/animals/Popup.h"
 #include "src/cameras/CameraController.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/AnimalPopulation.h"
 #include "src/foundation/Vectors.h"
-#include "src/gui/Popup.h"
 #include "src/vegetation/SubFoilageController.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 
 namespace florimo {

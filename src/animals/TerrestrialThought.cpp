@@ -8,12 +8,12 @@
 #include "src/animals/AnimalGameObject.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
+#include "src/animals/Popup.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/cameras/CameraController.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/AnimalPopulation.h"
-#include "src/gui/Popup.h"
 #include "src/world/NatureController.h"
 
 namespace florimo {

@@ -5,17 +5,12 @@
 #include "src/cameras/CameraFade.h"
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ZoomViewCameraController.h"
-#include "src/gui/GuiController.h"
 #include "src/input/SimplyTouch.h"
 #include "src/light_sound/SimplyAudio.h"
 #include "src/tools/ToolController.h"
 
 namespace florimo {
 using namespace engine;
-
-namespace {
-GuiController* Gui() { return GuiController::Instance(); }
-}  // namespace
 
 Camera* CameraController::MainCamera() const { return mainCamera ? mainCamera->GetCamera() : nullptr; }
 CullableCamera* CameraController::MainCullableCamera() const {
@@ -59,7 +54,7 @@ Sequence CameraController::StartUp() {
         co_await EndOfFrame{};
         if (OverViewCameraController* over = overviewCamera.Get()) over->TakeTargets();
         view = View::Overview;
-        if (GuiController* gui = Gui()) {
+        if (IViewGui* gui = Gui.Get()) {
             gui->ShowOverViewToolBar();
             gui->EnableOverViewToolBar();
         }
@@ -67,7 +62,7 @@ Sequence CameraController::StartUp() {
             NatureController* nc = NatureController::Instance();
             const float half = nc ? nc->Size / 2 : 50;
             if (nc) nc->SetViewMode(NatureViewMode::ZoomView, false);
-            if (GuiController* gui = Gui()) {
+            if (IViewGui* gui = Gui.Get()) {
                 gui->HideOverViewToolBar();
                 gui->ShowZoomViewGUI();
             }
@@ -81,7 +76,7 @@ Sequence CameraController::StartUp() {
     if (OverViewCameraController* over = overviewCamera.Get()) over->ResetToHomeScreen();
     if (camFade) camFade->StartFadeOut(1);
     co_await WaitSeconds{1.4f};
-    if (GuiController* gui = Gui()) gui->ShowHomeScreen();
+    if (IViewGui* gui = Gui.Get()) gui->ShowHomeScreen();
 }
 
 void CameraController::DropTool() {
@@ -96,15 +91,15 @@ void CameraController::SwitchToOverviewFromHome() { StartCoroutine(OverviewFromH
 Sequence CameraController::OverviewFromHomeCO() {
     co_await EndOfFrame{};
     view = View::FlyingDown;
-    if (GuiController* gui = Gui()) gui->HideHomeScreen();
+    if (IViewGui* gui = Gui.Get()) gui->HideHomeScreen();
     if (SimplyTouch* st = SimplyTouch::Instance()) st->ReleaseAll();
     co_await WaitSeconds{0.42f};
     if (OverViewCameraController* over = overviewCamera.Get()) over->GotoOverView();
     co_await WaitSeconds{0.82f};
-    if (GuiController* gui = Gui()) gui->ShowOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->ShowOverViewToolBar();
     view = View::Overview;
     co_await WaitSeconds{0.8f};
-    if (GuiController* gui = Gui()) gui->EnableOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->EnableOverViewToolBar();
 }
 
 void CameraController::SwitchToHomeFromOverview() { StartCoroutine(HomeFromOverviewCO()); }
@@ -113,11 +108,11 @@ Sequence CameraController::HomeFromOverviewCO() {
     co_await EndOfFrame{};
     view = View::FlyingHome;
     DropTool();
-    if (GuiController* gui = Gui()) gui->HideOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->HideOverViewToolBar();
     if (SimplyTouch* st = SimplyTouch::Instance()) st->ReleaseAll();
     if (OverViewCameraController* over = overviewCamera.Get()) over->GotoHome();
     co_await WaitSeconds{1.8f};
-    if (GuiController* gui = Gui()) gui->ShowHomeScreen();
+    if (IViewGui* gui = Gui.Get()) gui->ShowHomeScreen();
     view = View::Home;
 }
 
@@ -130,13 +125,13 @@ void CameraController::SwitchToZoomView(const Vector3& mapPos) {
 Sequence CameraController::ZoomViewCO(Vector3 mapPos) {
     co_await EndOfFrame{};
     DropTool();
-    if (GuiController* gui = Gui()) gui->HideOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->HideOverViewToolBar();
     if (OverViewCameraController* over = overviewCamera.Get()) over->StartZoomCutscene(mapPos, 1);
     co_await WaitSeconds{0.5f};
     if (camFade) camFade->StartFadeIn(0.2f);
     co_await WaitSeconds{0.5f};
     if (NatureController* nc = NatureController::Instance()) nc->SetViewMode(NatureViewMode::ZoomView, false);
-    if (GuiController* gui = Gui()) gui->ShowZoomViewGUI();
+    if (IViewGui* gui = Gui.Get()) gui->ShowZoomViewGUI();
     if (ZoomViewCameraController* zoom = zoomviewCamera.Get()) {
         zoom->ResetAt(mapPos);
         zoom->SetCutsceneFlag(true);
@@ -157,7 +152,7 @@ void CameraController::SwtichToOverView() {
 Sequence CameraController::OverViewCO() {
     co_await EndOfFrame{};
     DropTool();
-    if (GuiController* gui = Gui()) gui->HideZoomViewGUI();
+    if (IViewGui* gui = Gui.Get()) gui->HideZoomViewGUI();
     if (ZoomViewCameraController* zoom = zoomviewCamera.Get()) {
         zoom->SetCutsceneFlag(true);
         zoom->ZoomCutscene(1);
@@ -166,12 +161,12 @@ Sequence CameraController::OverViewCO() {
     if (camFade) camFade->StartFadeIn(0.2f);
     co_await WaitSeconds{0.5f};
     if (NatureController* nc = NatureController::Instance()) nc->SetViewMode(NatureViewMode::OverView, false);
-    if (GuiController* gui = Gui()) gui->ShowOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->ShowOverViewToolBar();
     if (OverViewCameraController* over = overviewCamera.Get()) over->Reset();
     view = View::Overview;
     if (camFade) camFade->StartFadeOut(0.5f);
     co_await WaitSeconds{0.5f};
-    if (GuiController* gui = Gui()) gui->EnableOverViewToolBar();
+    if (IViewGui* gui = Gui.Get()) gui->EnableOverViewToolBar();
     currentlySwitching = false;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
 #include "src/cameras/IMainCameraController.h"
+#include "src/cameras/IViewGui.h"
 #include "src/foundation/SingleBehaviour.h"
 #include "src/world/NatureController.h"
 
@@ -26,6 +27,8 @@ public:
     engine::Ref<OverViewCameraController> overviewCamera;
     engine::Ref<ZoomViewCameraController> zoomviewCamera;
     engine::Ref<engine::Camera> guiCamera;
+    // The interface the switches show and hide; none in a scene without one.
+    engine::Ref<IViewGui> Gui;
     // Where the game opens: the home pose (with its fade), or straight in the overview or in the zoom
     // view over the map's centre (scripted runs, screenshots).
     enum class View { Home, FlyingDown, Overview, Zoom, FlyingHome };

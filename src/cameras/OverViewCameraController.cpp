@@ -9,9 +9,9 @@
 #include "engine/render/Camera.h"
 #include "src/cameras/CameraMath.h"
 #include "src/cameras/CameraRotation.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/cameras/SkyboxRender.h"
 #include "src/light_sound/AudioHub.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 

@@ -12,9 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "src/cameras/CameraMath.h"
 #include "src/cameras/CameraRotation.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/input/SimplyTouch.h"
 #include "src/tools/ToolController.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 

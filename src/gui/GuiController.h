@@ -4,6 +4,7 @@
 // themselves are not built yet; their calls are here so the view switches already make them.
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Object.h"
+#include "src/cameras/IViewGui.h"
 #include "src/foundation/SingleBehaviour.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class Camera;
 
 namespace florimo {
 
-class GuiController final : public SingleBehaviour<GuiController> {
+class GuiController final : public SingleBehaviour<GuiController>, public IViewGui {
 public:
     engine::Ref<engine::Camera> GuiCamera;
 
@@ -26,15 +27,14 @@ public:
     float buttonsAppearanceDuration = 0.06f;
     float buttonsDisappearanceDuration = 0.04f;
 
-    void ShowHomeScreen() { homeScreen = true; }
-    void HideHomeScreen() { homeScreen = false; }
-    // Shows the overview bar and enables the globe.
-    void ShowOverViewToolBar();
-    void EnableOverViewToolBar() {}
-    // Hides the overview bar and disables the globe.
-    void HideOverViewToolBar();
-    void ShowZoomViewGUI();
-    void HideZoomViewGUI();
+    // --- IViewGui (asked by the view switches) ---
+    void ShowHomeScreen() override { homeScreen = true; }
+    void HideHomeScreen() override { homeScreen = false; }
+    void ShowOverViewToolBar() override;
+    void EnableOverViewToolBar() override {}
+    void HideOverViewToolBar() override;
+    void ShowZoomViewGUI() override;
+    void HideZoomViewGUI() override;
 
     [[nodiscard]] bool HomeScreen() const { return homeScreen; }
 

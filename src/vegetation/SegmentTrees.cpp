@@ -4,10 +4,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Graphics.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/vegetation/TreeController.h"
 #include "src/vegetation/TreeObjectInstance.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/NatureSegment.h"

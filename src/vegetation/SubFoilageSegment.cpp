@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/render/Graphics.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/vegetation/SubFoilageInstance.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureSegment.h"
 #include "src/world/TextureController.h"

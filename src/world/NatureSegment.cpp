@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Graphics.h"
-#include "src/cameras/CullableCamera.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 #include "src/world/SegmentWater.h"

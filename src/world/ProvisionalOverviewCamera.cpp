@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "src/cameras/CullableCamera.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureSegment.h"
 
 namespace florimo {

@@ -12,15 +12,15 @@
 #include "content/light/LightContent.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "src/animals/Bones.h"
 #include "src/animals/SleepingBehaviour.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/cameras/CameraController.h"
-#include "src/cameras/CullableCamera.h"
-#include "engine/render/MeshRenderer.h"
 #include "src/ecosystem/BioSphere.h"
 #include "src/foundation/Vectors.h"
 #include "src/light_sound/LightController.h"
+#include "src/world/CullableCamera.h"
 #include "tests/animals/AnimalWorld.h"
 
 namespace florimo::testing {

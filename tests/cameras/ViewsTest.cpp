@@ -18,11 +18,11 @@
 #include "src/cameras/CameraController.h"
 #include "src/cameras/CameraFade.h"
 #include "src/cameras/CameraRotation.h"
-#include "src/cameras/CullableCamera.h"
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/gui/GuiController.h"
 #include "src/input/SimplyTouch.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 #include "src/world/NatureLib.h"
 

@@ -14,9 +14,9 @@
 #include "engine/fx/ParticleSystem.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
-#include "src/animals/effects/HabitatEffects.h"
 #include "src/animals/effects/SwimEffects.h"
 #include "src/ecosystem/EcosystemEffects.h"
+#include "src/effects/HabitatEffects.h"
 #include "src/food/FoodEffects.h"
 
 using namespace engine;

@@ -15,9 +15,9 @@
 #include "src/animals/AnimalEffects.h"
 #include "src/animals/effects/AnimalParticleEffects.h"
 #include "src/animals/effects/FoodParticleEffects.h"
-#include "src/animals/effects/HabitatEffects.h"
 #include "src/animals/effects/SwimEffects.h"
 #include "src/ecosystem/EcosystemEffects.h"
+#include "src/effects/HabitatEffects.h"
 #include "src/food/FoodEffects.h"
 #include "src/world/NatureController.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 #include "content/vegetation/TreeAssets.h"
 #include "content/vegetation/TreeModels.h"
 #include "engine/core/Log.h"

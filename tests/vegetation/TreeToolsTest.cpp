@@ -7,13 +7,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "src/device/DeviceLockFilter.h"
+#include "src/effects/HabitatEffects.h"
 #include "src/tools/CutEffect.h"
 #include "src/tools/CutTrail.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/RemoveTreeTool.h"
 #include "src/tools/ToolController.h"
 #include "src/tools/TreeTool.h"
-#include "src/animals/effects/HabitatEffects.h"
 
 using namespace florimo;
 using namespace engine;

@@ -7,12 +7,12 @@
 #include <set>
 
 #include "TreeWorld.h"
+#include "engine/render/Camera.h"
 #include "src/vegetation/SegmentTrees.h"
 #include "src/vegetation/TreeCombiner.h"
 #include "src/world/CollisionRefObject.h"
+#include "src/world/CullableCamera.h"
 #include "src/world/TextureController.h"
-#include "engine/render/Camera.h"
-#include "src/cameras/CullableCamera.h"
 
 using namespace florimo;
 using namespace engine;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/animals/AnimalModels.h"
+#include "content/animals/ThoughtBubble.h"
 #include "content/core/ContentDir.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +16,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/TrailRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shaders.h"
 #include "src/animals/AnimalBehaviour.h"
 #include "src/animals/AnimalFade.h"
 #include "src/animals/AnimalGameObject.h"
@@ -25,6 +28,7 @@
 #include "src/animals/Bones.h"
 #include "src/animals/FlyerBehaviour.h"
 #include "src/animals/Movement.h"
+#include "src/animals/Popup.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/animals/WolfBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
@@ -370,9 +374,44 @@ void RegisterAnimalTemplates() {
             TemplatePath(c), [c] { return std::make_shared<engine::Prefab>(MakeAnimalTemplate(c, TemplateValues())); });
 }
 
+namespace {
+
+// The thought bubble's model and pictures, which the animals take from their controller.
+void SetThoughtLooks(AnimalController& ac) {
+    RegisterThoughtBubble();
+    ac.ThoughtModel = engine::Resources::Load<engine::Mesh>("Animals/Thought/Model");
+    std::shared_ptr<engine::Texture>* pictures[] = {&ac.SurpriseTexture, &ac.AcornTexture, &ac.MushroomTexture,
+                                                    &ac.BlueBerryTexture, &ac.RedBerryTexture, &ac.FishTexture};
+    for (size_t i = 0; i < std::size(pictures); ++i)
+        *pictures[i] = engine::Resources::Load<engine::Texture>(std::string("Animals/Thought/") + ThoughtPictures[i]);
+}
+
+// The animals' thought bubbles: unlit (readable at night too), drawn over the world's opaque parts
+// with their soft picture edges; they pop in with a little overshoot and shrink away easing in.
+void AddPopupPool(engine::Scene& scene, const AnimalController& ac) {
+    engine::GameObject& go = scene.CreateGameObject("PopupPool");
+    auto& pool = go.AddComponent<PopupPool>();
+    auto mesh = ac.ThoughtModel;
+    auto material = std::make_shared<engine::Material>(engine::Shaders::Builtin("Unlit/Transparent"), "ThoughtBubble");
+    pool.PopupPrefab = std::make_shared<engine::Prefab>("Popup", [mesh, material](engine::Scene& s) -> engine::GameObject& {
+        engine::GameObject& popup = s.CreateGameObject("Popup");
+        popup.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh);
+        popup.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+        auto& p = popup.AddComponent<Popup>();
+        p.PopInCurve = engine::AnimationCurve({{0, 0, 0, 3.5f}, {0.55f, 1.12f, 0, 0}, {1, 1, 0, 0}});
+        p.PopOutCurve = engine::AnimationCurve({{0, 0, 0, 0.3f}, {1, 1, 2.2f, 0}});
+        return popup;
+    });
+}
+
+}  // namespace
+
 void AssembleAnimals(engine::Scene& scene, AnimalController& controller) {
+    RegisterAnimalModels();
     controller.AnimalShader = AnimalShader();
     controller.FadeAnimalShader = AnimalFadeShader();
+    SetThoughtLooks(controller);
+    AddPopupPool(scene, controller);
     controller.TrailPrefab = TrailPrefab();
     scene.CreateGameObject("AnimalTrails").AddComponent<AnimalTrailSpawner>();
 }

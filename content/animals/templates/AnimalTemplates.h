@@ -37,8 +37,9 @@ void RegisterAnimalTemplates();
 // The values of templates.json (read once; an empty object, with an error logged, when unreadable).
 [[nodiscard]] const nlohmann::json& TemplateValues();
 
-// Gives the animal controller its animal shaders and spawn trail template, and adds the object that
-// fires spawn trails for the habitat areas. Call after the ecosystem is built.
+// Gives the animal controller its animal shaders, thought bubble and spawn trail template, and adds
+// the pool of thought bubbles and the object that fires spawn trails for the habitat areas. Call after
+// the ecosystem is built.
 void AssembleAnimals(engine::Scene& scene, AnimalController& controller);
 
 // The stage of the animal demo scenes, which then place their own animals: a level meadow a unit above

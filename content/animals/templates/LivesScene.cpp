@@ -6,7 +6,6 @@
 
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
-#include "content/ecosystem/EcosystemScene.h"
 #include "content/effects/EffectsContent.h"
 #include "content/food/FoodAssets.h"
 #include "content/light/LightContent.h"

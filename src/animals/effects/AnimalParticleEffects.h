@@ -2,7 +2,7 @@
 // Effects of the animals themselves: the glow of a growing animal, the burst of a new one, surprise,
 // sleep puffs and snores, and two bursts kept for scenes (a big dirt cloud, a habitat burst).
 #include "engine/core/Math.h"
-#include "src/animals/effects/ParticleEffect.h"
+#include "src/effects/ParticleEffect.h"
 
 namespace florimo {
 

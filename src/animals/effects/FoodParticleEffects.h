@@ -3,7 +3,7 @@
 // food picked up on land and on water, the crumbs of chewing, and the dust of an empty food box.
 // Each fills its hook in FoodEffects while it is enabled, so the food objects fire it without knowing it.
 #include "engine/core/Math.h"
-#include "src/animals/effects/ParticleEffect.h"
+#include "src/effects/ParticleEffect.h"
 
 namespace florimo {
 

@@ -5,7 +5,7 @@
 // and the next is drawn with the splash where it really is; two fires in one frame each burst at their
 // own place. The strokes' effects fill their hooks in AnimalEffects while enabled.
 #include "engine/core/Math.h"
-#include "src/animals/effects/ParticleEffect.h"
+#include "src/effects/ParticleEffect.h"
 
 namespace florimo {
 

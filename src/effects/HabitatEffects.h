@@ -3,7 +3,7 @@
 // areas near the zoom camera fire, and the two water markers (rings on deep water, the splash of the
 // tree tool over water). The habitat effects fill their hooks in EcosystemEffects while enabled.
 #include "engine/core/Math.h"
-#include "src/animals/effects/ParticleEffect.h"
+#include "src/effects/ParticleEffect.h"
 
 namespace florimo {
 

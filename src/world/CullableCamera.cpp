@@ -1,4 +1,4 @@
-#include "src/cameras/CullableCamera.h"
+#include "src/world/CullableCamera.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"

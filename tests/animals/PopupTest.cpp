@@ -16,8 +16,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "src/animals/Popup.h"
 #include "src/cameras/CameraController.h"
-#include "src/gui/Popup.h"
 #include "src/world/NatureController.h"
 
 namespace florimo {

@@ -1,4 +1,4 @@
-#include "src/cameras/ViewKeys.h"
+#include "src/gui/ViewKeys.h"
 
 #include "engine/input/Input.h"
 #include "src/cameras/CameraController.h"

@@ -1,4 +1,4 @@
-#include "src/animals/effects/HabitatEffects.h"
+#include "src/effects/HabitatEffects.h"
 
 #include "src/ecosystem/EcosystemEffects.h"
 #include "src/world/NatureController.h"

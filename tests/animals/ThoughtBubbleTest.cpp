@@ -7,10 +7,10 @@
 
 #include "engine/render/Camera.h"
 #include "src/animals/Bones.h"
+#include "src/animals/Popup.h"
 #include "src/animals/TerrestrialBehaviour.h"
 #include "src/cameras/CameraController.h"
 #include "src/ecosystem/AnimalPopulation.h"
-#include "src/gui/Popup.h"
 #include "tests/animals/AnimalWorld.h"
 
 namespace florimo::testing {

@@ -1,4 +1,4 @@
-#include "src/gui/Popup.h"
+#include "src/animals/Popup.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 
 #include <algorithm>
 #include <array>
