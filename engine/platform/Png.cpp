@@ -5,7 +5,10 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <system_error>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +48,24 @@ std::vector<uint8_t> Encode(int width, int height, std::span<const uint8_t> rgba
         &out, width, height, channels, flipped.data(), static_cast<int>(rowOut));
     return out;
 }
+
+EncodeJob::EncodeJob(int width, int height, std::vector<uint8_t> rgba, int channels) {
+    auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(rgba));
+    auto work = [width, height, channels, pixels] { return Encode(width, height, *pixels, channels); };
+    try {
+        result = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        std::promise<std::vector<uint8_t>> done;
+        done.set_value(work());
+        result = done.get_future();
+    }
+}
+
+bool EncodeJob::Ready() const {
+    return !result.valid() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::vector<uint8_t> EncodeJob::Take() { return result.valid() ? result.get() : std::vector<uint8_t>{}; }
 
 bool Decode(std::span<const uint8_t> bytes, PngImage& out, std::string* error) {
     static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -1,6 +1,7 @@
 #pragma once
 // PNG files in memory: RGBA8 pixels with row 0 at the bottom (the engine's texture order).
 #include <cstdint>
+#include <future>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,21 @@ namespace Png {
 [[nodiscard]] bool ReadFile(const std::string& path, PngImage& out, std::string* error = nullptr);
 [[nodiscard]] bool WriteFile(const std::string& path, int width, int height, std::span<const uint8_t> rgba,
                              int channels = 4, std::string* error = nullptr);
+
+// An encoding on a worker thread, for pictures too large to encode within a frame. Poll Ready() on the
+// owning thread; Take() then hands the bytes over (empty on bad sizes). Where no thread can be started
+// the encoding happens in the constructor. Destroying a running job waits for it.
+class EncodeJob {
+public:
+    EncodeJob(int width, int height, std::vector<uint8_t> rgba, int channels = 4);
+    EncodeJob(const EncodeJob&) = delete;
+    EncodeJob& operator=(const EncodeJob&) = delete;
+    [[nodiscard]] bool Ready() const;
+    [[nodiscard]] std::vector<uint8_t> Take();
+
+private:
+    std::future<std::vector<uint8_t>> result;
+};
 }  // namespace Png
 
 }  // namespace engine

@@ -29,6 +29,23 @@ RenderTexture::RenderTexture(int w, int h, int depth, int aa)
 
 RenderTexture::~RenderTexture() {
     if (active == this) active = nullptr;
+    if (depthTexture) depthTexture->owner = nullptr;
+}
+
+std::shared_ptr<RenderTextureDepth> RenderTexture::DepthTexture() {
+    if (depthBits == 0 || antiAliasing > 0) return nullptr;
+    if (!depthTexture) {
+        depthTexture = std::make_shared<RenderTextureDepth>();
+        depthTexture->owner = this;
+        depthTexture->name = name + " depth";
+        depthTexture->filterMode = FilterMode::Point;
+        depthTexture->wrapMode = TextureWrapMode::Clamp;
+        ++version;
+        gpu.reset();
+    }
+    depthTexture->width = width;
+    depthTexture->height = height;
+    return depthTexture;
 }
 
 void RenderTexture::SetSize(int w, int h) {
@@ -37,6 +54,10 @@ void RenderTexture::SetSize(int w, int h) {
     if (w == width && h == height) return;
     width = w;
     height = h;
+    if (depthTexture) {
+        depthTexture->width = w;
+        depthTexture->height = h;
+    }
     ++version;
     gpu.reset();
 }

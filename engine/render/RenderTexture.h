@@ -9,6 +9,20 @@
 
 namespace engine {
 
+class RenderTexture;
+
+// The depth buffer of a render texture, as a texture shaders can sample: the red channel holds the
+// window depth 0 (near) .. 1 (far), read texel by texel (nearest). Made by RenderTexture::DepthTexture;
+// it samples as white once its render texture is gone.
+class RenderTextureDepth final : public Texture {
+public:
+    [[nodiscard]] RenderTexture* Owner() const { return owner; }
+
+private:
+    friend class RenderTexture;
+    RenderTexture* owner = nullptr;
+};
+
 class RenderTexture : public Texture {
 public:
     // depthBits 0 (none), 16 or 24; antiAliasing is the sample count: 0 or 1 (none), 2, 4 or 8.
@@ -25,6 +39,12 @@ public:
     bool Create();
     [[nodiscard]] bool IsCreated() const { return gpu != nullptr; }
     void Release() { gpu.reset(); }
+    // The depth buffer as a texture (effects that need each pixel's distance, such as a depth of field).
+    // Only targets with depth and without multisampling have one (null otherwise). Asking for it the
+    // first time rebuilds the GPU side with a depth texture in place of the depth buffer.
+    [[nodiscard]] std::shared_ptr<RenderTextureDepth> DepthTexture();
+    [[nodiscard]] bool HasDepthTexture() const { return depthTexture != nullptr; }
+
     // The contents need not be kept (a hint; no effect here).
     void DiscardContents() {}
 
@@ -41,6 +61,7 @@ public:
 private:
     int depthBits;
     int antiAliasing;
+    std::shared_ptr<RenderTextureDepth> depthTexture;
 };
 
 }  // namespace engine

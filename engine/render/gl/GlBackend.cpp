@@ -458,7 +458,8 @@ struct GlBackend::Impl {
         g = made.get();
         g->version = rt.Version();
         std::string error;
-        const bool built = g->Build(rt.Width(), rt.Height(), rt.AntiAliasing(), rt.DepthBits() > 0, error);
+        const bool built =
+            g->Build(rt.Width(), rt.Height(), rt.AntiAliasing(), rt.DepthBits() > 0, error, rt.HasDepthTexture());
         ForgetTextureUnits();
         if (inPass && passTarget) BindPassTarget();  // building bound the new frame buffer
         if (!built) {
@@ -519,6 +520,12 @@ struct GlBackend::Impl {
         if (auto* t2 = dynamic_cast<const Texture2D*>(t)) {
             BindTexture2D(unit, *t2);
             return;
+        }
+        if (auto* d = dynamic_cast<const RenderTextureDepth*>(t); d && d->Owner()) {
+            if (GlTarget* g = EnsureTarget(*d->Owner()); g && g->depthTexture) {
+                BindOnUnit(unit, g->depthTexture);  // its sampling was set when it was made
+                return;
+            }
         }
         if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
             if (GlTarget* g = EnsureTarget(const_cast<RenderTexture&>(*rt))) {

@@ -25,12 +25,13 @@ GlTarget::~GlTarget() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorTexture) glDeleteTextures(1, &colorTexture);
     if (depth) glDeleteRenderbuffers(1, &depth);
+    if (depthTexture) glDeleteTextures(1, &depthTexture);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
     if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
 }
 
-bool GlTarget::Build(int w, int h, int s, bool withDepth, std::string& error) {
+bool GlTarget::Build(int w, int h, int s, bool withDepth, std::string& error, bool sampledDepth) {
     width = w;
     height = h;
     samples = s >= 2 ? std::min(s, context->maxSamples) : 0;
@@ -46,7 +47,17 @@ bool GlTarget::Build(int w, int h, int s, bool withDepth, std::string& error) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-    if (withDepth && samples == 0) {
+    if (withDepth && samples == 0 && sampledDepth) {
+        glGenTextures(1, &depthTexture);
+        glBindTexture(GL_TEXTURE_2D, depthTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    } else if (withDepth && samples == 0) {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);

@@ -76,6 +76,7 @@ struct GlTarget final : GpuResource {
     ~GlTarget() override;
     GlContextRef context;
     GLuint fbo = 0, colorTexture = 0, depth = 0;
+    GLuint depthTexture = 0;  // instead of `depth` when shaders sample the depth
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int width = 0, height = 0, samples = 0;
     bool hasDepth = true;
@@ -84,7 +85,7 @@ struct GlTarget final : GpuResource {
     // The buffer cameras draw into.
     [[nodiscard]] GLuint DrawFbo() const { return msaaFbo ? msaaFbo : fbo; }
     // Builds the buffers; false (with the reason) when the driver refuses them.
-    bool Build(int width, int height, int samples, bool depth, std::string& error);
+    bool Build(int width, int height, int samples, bool depth, std::string& error, bool sampledDepth = false);
     void Resolve(int x, int y, int w, int h) const;
 };
 
