@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class Transform;
 }
 
 namespace florimo {
@@ -37,6 +38,14 @@ public:
     void HideZoomViewGUI() override;
 
     [[nodiscard]] bool HomeScreen() const { return homeScreen; }
+
+    // --- The photo preview (defined beside it, PhotoPreview.cpp) ---
+    void EnablePhotoPreview();
+    // Locks the zoom view camera, then shows the preview.
+    void ShowPhotoPreview();
+    // Unlocks the zoom view camera, then hides the preview.
+    void HidePhotoPreview();
+    void SetPhotoIndicator(engine::Transform* indicator);
 
 private:
     bool homeScreen = false;
