@@ -50,6 +50,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/null/NullBackend.h"
+#include "src/cameras/DesktopAlbum.h"
+#include "src/cameras/VeskCamera.h"
 #include "src/device/DeviceFacts.h"
 #include "src/device/DiagnosticsGui.h"
 #include "src/vegetation/TreeController.h"
@@ -178,6 +180,12 @@ int RunGame(const Options& options) {
     if (!options.deviceProfile.empty()) {
         if (auto facts = DeviceFacts::Profile(options.deviceProfile)) DeviceFacts::SetCurrent(*facts);
     }
+
+    // The desktop's photo album; the folder a run asks for, else the pictures folder's.
+    Vesk::Camera::Native::SetHost(std::make_shared<DesktopAlbum>(options.photos));
+    struct AlbumOff {
+        ~AlbumOff() { Vesk::Camera::Native::SetHost(nullptr); }
+    } albumOff;
 
     Runtime runtime;
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);

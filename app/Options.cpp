@@ -57,6 +57,7 @@ Usage: florimo [options]
   --autoplay SEED    play by itself like a curious child (tools, trees, the globe, the zoom view),
                      by scripted input made from SEED; the same seed plays the same game
   --dump-state FILE  write a JSON snapshot of the world to FILE on exit (schema in the README)
+  --photos DIR       keep the photographs in DIR (default: the folder Florimo in the pictures folder)
   --soak MINUTES     run MINUTES of simulated time under autoplay, checking the world every minute
                      (animal caps, positions, tree stems, ground, memory); exit 1 on a fault
   --script FILE      play timed touches, mouse moves and keys from FILE (see content/demos/README.md);
@@ -147,6 +148,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.errors.push_back("--autoplay: '" + *v + "' is not a seed (a whole number)");
         } else if (a == "--dump-state") {
             if (auto* v = value("a file")) o.dumpState = *v;
+        } else if (a == "--photos") {
+            if (auto* v = value("a folder")) o.photos = *v;
         } else if (a == "--soak") {
             float minutes = 0;
             if (auto* v = value("minutes"); v && ParseNumber(*v, minutes) && minutes > 0)

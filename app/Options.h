@@ -29,6 +29,7 @@ struct Options {
                                      // overview for runs with --script or --frames
     std::optional<unsigned> autoplay;  // play by itself like a curious child, from this seed
     std::string dumpState;           // write a JSON snapshot of the world to this file on exit
+    std::string photos;              // the photo album's folder; empty: the pictures folder's "Florimo"
     std::optional<float> soakMinutes;  // run this many simulated minutes, checking the world every minute
     std::string time;                // "day", "dusk", "night" or "dawn": start at that light mood and hold it
     std::string promoServer;         // the cross-promotion server to ask, for this run only        // show the frame counter and build label from the start (F3 toggles them)

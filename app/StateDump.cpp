@@ -6,6 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "src/cameras/CameraController.h"
+#include "src/cameras/ScreenShotCameraController.h"
+#include "src/cameras/VeskCamera.h"
+#include "src/food/FoodGameObject.h"
+#include "src/food/FoodInventoryController.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
@@ -137,6 +141,22 @@ json WorldState() {
         for (const IFoodItem* item : sfc->FoodGameObjects())
             if (item) ++food[FoodName(item->Kind())];
         state["food"] = food;
+        int flying = 0;
+        for (const IFoodItem* item : sfc->FoodGameObjects())
+            if (const auto* f = dynamic_cast<const FoodGameObject*>(item))
+                flying += f->State() == FoodState::Draging || f->State() == FoodState::Droping || f->State() == FoodState::Absorbing;
+        state["foodInFlight"] = flying;
+    }
+    if (const FoodInventoryController* inventory = FoodInventoryController::Instance()) {
+        std::map<std::string, int> boxes;
+        for (int i = 0; i < FoodCategoryCount; ++i) boxes[FoodName(static_cast<FoodCategory>(i))] = inventory->Count(static_cast<FoodCategory>(i));
+        state["foodBoxes"] = boxes;
+    }
+    if (const ScreenShotCameraController* photo = ScreenShotCameraController::Instance()) {
+        const Vesk::Camera::Controller* roll = Vesk::Camera::Controller::Existing();
+        state["photos"] = {{"taken", photo->PhotosTaken()},
+                           {"saved", roll ? roll->SavedCount() : 0},
+                           {"notSaved", roll ? roll->UnsavedCount() : 0}};
     }
 
     if (const CameraController* cc = CameraController::Instance()) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/cameras/PhotoCamera.h"
 #include "content/core/ContentDir.h"
 #include "content/core/LowPoly.h"
 #include "content/light/LightContent.h"
@@ -249,6 +250,7 @@ CameraController& BuildViews(Scene& scene, StartView start) {
     AddGlobe(scene, gui);
     OverViewCameraController& overview = AddOverview(scene);
     ZoomViewCameraController& zoom = AddZoom(scene);
+    (void)BuildPhotoCamera(scene, *zoom.gameObject().GetComponent<Camera>());
 
     GameObject& go = scene.CreateGameObject("CameraController");
     auto& cc = go.AddComponent<CameraController>();
