@@ -34,6 +34,7 @@ struct WebRequest::Job {
 namespace {
 
 std::atomic<long> webStartedCount{0};
+std::atomic<bool> webWorkerGone{false};  // past the worker's end at exit: handles still alive only let go
 
 size_t WebOnBody(char* data, size_t size, size_t count, void* user) {
     auto& job = *static_cast<WebRequest::Job*>(user);
@@ -100,6 +101,7 @@ private:
         thread = std::thread([this] { Run(); });
     }
     ~WebWorker() {
+        webWorkerGone = true;
         stopping = true;
         curl_multi_wakeup(multi);
         if (thread.joinable()) thread.join();
@@ -266,7 +268,7 @@ WebRequest WebRequest::Post(std::string url, std::string body, std::string conte
     job->post = true;
     job->body = std::move(body);
     job->contentType = std::move(contentType);
-    if (!WebSchemeAllowed(job->url, policy.allowPlainHttp)) {
+    if (!WebSchemeAllowed(job->url, policy.allowPlainHttp) || webWorkerGone) {
         WebRefuse(*job);
         return WebRequest(std::move(job));
     }
@@ -277,7 +279,7 @@ WebRequest WebRequest::Post(std::string url, std::string body, std::string conte
 
 WebRequest WebRequest::Get(std::string url, const WebRequestPolicy& policy) {
     auto job = WebMakeJob(std::move(url), policy);
-    if (!WebSchemeAllowed(job->url, policy.allowPlainHttp)) {
+    if (!WebSchemeAllowed(job->url, policy.allowPlainHttp) || webWorkerGone) {
         WebRefuse(*job);
         return WebRequest(std::move(job));
     }
@@ -295,7 +297,7 @@ const WebResponse& WebRequest::Response() const {
 
 void WebRequest::Cancel() {
     if (!job) return;
-    if (!job->done.load(std::memory_order_acquire)) {
+    if (!job->done.load(std::memory_order_acquire) && !webWorkerGone) {
         job->cancelled = true;
         WebWorker::Instance().Wake();
     }
