@@ -22,6 +22,8 @@
 #include "content/ecosystem/EcosystemScene.h"
 #include "content/effects/EffectsContent.h"
 #include "content/gui/BedtimeScene.h"
+#include "content/gui/GuiArt.h"
+#include "content/gui/GuiGallery.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
@@ -218,10 +220,12 @@ int RunGame(const Options& options) {
         content::BuildLivesScene(scene, startView, holdTime);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
+    runtime.Scenes().RegisterScene("GuiGallery", [holdTime](Scene& scene) { content::BuildGuiGallery(scene, holdTime); });
     content::RegisterEffectsShowcase(runtime.Scenes());
     content::RegisterMotionDemo(runtime.Scenes());
     content::RegisterGroundCoverViews(runtime.Scenes());
     content::RegisterAnimalModels();
+    content::RegisterGuiArt();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());
     // A wrong scene name is refused before any window or sound opens.

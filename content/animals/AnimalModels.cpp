@@ -305,6 +305,11 @@ std::string SpeciesName(AnimalCategory c) {
     return "";
 }
 
+std::shared_ptr<const engine::Mesh> AnimalModelMesh(AnimalCategory c, AnimalDetail detail) {
+    const auto m = ModelsOf(c);
+    return detail == AnimalDetail::Zoom ? m->built.zoom : m->built.overview;
+}
+
 std::string SpeciesPath(AnimalCategory c) { return "Animals/" + SpeciesName(c); }
 
 std::string ModelPath(AnimalCategory c, AnimalDetail d) {

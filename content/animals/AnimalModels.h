@@ -128,6 +128,9 @@ void RegisterAnimalModels();
 engine::GameObject& BuildAnimalModel(AnimalCategory category, AnimalDetail detail, engine::Scene& scene,
                                      engine::Transform* parent = nullptr);
 
+// The skinned mesh of a model (bind pose, skin-slot texture coordinates), shared with its prefab.
+[[nodiscard]] std::shared_ptr<const engine::Mesh> AnimalModelMesh(AnimalCategory category, AnimalDetail detail);
+
 [[nodiscard]] std::shared_ptr<engine::Shader> AnimalShader();
 [[nodiscard]] std::shared_ptr<engine::Shader> AnimalFadeShader();
 
