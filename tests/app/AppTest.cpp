@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <set>
@@ -84,10 +86,77 @@ TEST(StateFileTest, WritesWholeFilesOrNothing) {
     ASSERT_TRUE(engine::Files::WriteAtomically(file.string(), "first", error)) << error;
     ASSERT_TRUE(engine::Files::WriteAtomically(file.string(), "second", error)) << error;
     EXPECT_EQ(Read(file), "second");
-    EXPECT_FALSE(fs::exists(file.string() + ".part"));
     // Into a folder that is not there: refused, and nothing left behind.
     EXPECT_FALSE(engine::Files::WriteAtomically((dir / "missing" / "x.json").string(), "x", error));
     EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
+        << "only the file itself, no temporary file beside it";
+    fs::remove_all(dir);
+}
+
+// Writers that race for one path each write a whole file of their own: the path ends up holding one of
+// them whole (a shared temporary name let one writer rename another's half-written file), and that
+// writer reported success.
+TEST(StateFileTest, WritersAtOnceNeverMixTheirBytes) {
+    const fs::path dir = TempDir("race");
+    const fs::path file = dir / "state.json";
+    for (int round = 0; round < 20; ++round) {
+        const int writers = 4;
+        std::vector<pid_t> children;
+        for (int w = 0; w < writers; ++w) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::string error;
+                const std::string body = "{\"writer\": " + std::to_string(w) + ", \"pad\": \"" + std::string(200000, 'a' + w) + "\"}";
+                const bool ok = engine::Files::WriteAtomically(file.string(), body, error);
+                ::_exit(ok ? 10 + w : 1);
+            }
+            children.push_back(pid);
+        }
+        std::set<int> reportedOk;
+        for (const pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) >= 10) reportedOk.insert(WEXITSTATUS(status) - 10);
+        }
+        const auto parsed = nlohmann::json::parse(Read(file), nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << "round " << round << ": the file is not whole JSON";
+        const int winner = parsed["writer"];
+        EXPECT_EQ(parsed["pad"], std::string(200000, static_cast<char>('a' + winner)));
+        EXPECT_TRUE(reportedOk.count(winner)) << "round " << round << ": the winner reported a failure";
+        EXPECT_EQ(reportedOk.size(), static_cast<size_t>(writers)) << "round " << round;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary file left";
+    fs::remove_all(dir);
+}
+
+// A link is written through and stays a link; a pipe at the path gets the bytes as a stream.
+TEST(StateFileTest, LinksAreWrittenThroughAndPipesGetTheBytes) {
+    const fs::path dir = TempDir("links");
+    std::string error;
+    const fs::path real = dir / "real.json";
+    const fs::path link = dir / "link.json";
+    { std::ofstream(real) << "old"; }
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(engine::Files::WriteAtomically(link.string(), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), "new");
+
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        std::ifstream in(fifo);
+        const std::string got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ::_exit(got == "through the pipe" ? 0 : 1);
+    }
+    EXPECT_TRUE(engine::Files::WriteAtomically(fifo.string(), "through the pipe", error)) << error;
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader did not get the bytes";
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the pipe stays a pipe";
+    EXPECT_FALSE(engine::Files::WriteAtomically(dir.string(), "x", error)) << "a folder is refused";
     fs::remove_all(dir);
 }
 
@@ -116,6 +185,9 @@ TEST(RunFaultsTest, BadSnapshotPathsAreRefusedUpFrontAndTheSnapshotHoldsTheWorld
         EXPECT_TRUE(kinds.count(t["kind"].get<std::string>())) << t.dump();
         EXPECT_GE(t["position"][0].get<float>(), 0);
         EXPECT_LE(t["position"][0].get<float>(), 100);
+        // The initial forests stand grown: their size, not the seconds a finger has held them.
+        EXPECT_GT(t["growth"].get<float>(), 0.1f) << t.dump();
+        EXPECT_LE(t["growth"].get<float>(), 1.0f) << t.dump();
     }
     EXPECT_TRUE(j["animals"].is_array());
     EXPECT_TRUE(j.contains("timeOfDay"));
