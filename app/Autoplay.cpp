@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace florimo::app {
 
-namespace {
-
+// The child at play: writes its moves as script lines, episode by episode.
 class Player {
 public:
     Player(unsigned seed, int width, int height) : rng(seed), w(static_cast<float>(width)), h(static_cast<float>(height)) {}
@@ -119,24 +119,26 @@ public:
     }
     void Wait() { Pause(Uniform(1.0f, 4.0f)); }
 
-    void Play(float seconds, bool startInOverview) {
+    // The first moves: down from the home pose, or a breath in the overview.
+    void Start(bool startInOverview) {
         if (!startInOverview) {
             Key(2.0f, "return");  // the home screen shows 1.4 s after the start
             Pause(2.6f);
         } else {
             Pause(0.5f);
         }
-        while (time < seconds) {
-            const float r = Uniform(0, 1);
-            if (r < 0.2f) Sculpt("1");
-            else if (r < 0.33f) Sculpt("2");
-            else if (r < 0.55f) Plant();
-            else if (r < 0.63f) Fell();
-            else if (r < 0.72f) TurnGlobe();
-            else if (r < 0.86f) VisitZoomView();
-            else if (r < 0.89f) VisitHome();
-            else Wait();
-        }
+    }
+    // One thing a child does, chosen at random.
+    void Episode() {
+        const float r = Uniform(0, 1);
+        if (r < 0.2f) Sculpt("1");
+        else if (r < 0.33f) Sculpt("2");
+        else if (r < 0.55f) Plant();
+        else if (r < 0.63f) Fell();
+        else if (r < 0.72f) TurnGlobe();
+        else if (r < 0.86f) VisitZoomView();
+        else if (r < 0.89f) VisitHome();
+        else Wait();
     }
 
 private:
@@ -146,13 +148,31 @@ private:
     int plants = 0, firstKind = 0;
 };
 
-}  // namespace
-
 std::string AutoplayScript(unsigned seed, float seconds, int width, int height, bool startInOverview) {
     Player p(seed, width, height);
     p.script = "# autoplay, seed " + std::to_string(seed) + "\n";
-    p.Play(seconds, startInOverview);
+    p.Start(startInOverview);
+    while (p.time < seconds) p.Episode();
     return p.script;
+}
+
+AutoplayInput::AutoplayInput(unsigned seed, int width, int height, bool startInOverview)
+    : player(std::make_unique<Player>(seed, width, height)),
+      script(engine::ScriptedInputSource::FromString("", "autoplay")) {
+    player->Start(startInOverview);
+}
+
+AutoplayInput::~AutoplayInput() = default;
+
+void AutoplayInput::Poll(engine::RawInput& raw) {
+    // A few episodes ahead of the player, made as the run goes: an endless attract mode costs no more
+    // than a short one.
+    while (script->PendingCommands() < 16) {
+        player->Episode();
+        (void)script->Append(player->script);
+        player->script.clear();
+    }
+    script->Poll(raw);
 }
 
 }  // namespace florimo::app

@@ -100,13 +100,8 @@ std::unique_ptr<RenderBackend> OpenGraphics(const Options& options, std::unique_
 // telling the player, when the script cannot be read.
 bool OpenInput(const Options& options, bool startInOverview, SdlWindow* window, std::unique_ptr<InputSource>& source) {
     if (options.autoplay) {
-        // Enough play for the soak or the frames asked for; four hours as an attract mode.
-        const float seconds = options.soakMinutes        ? *options.soakMinutes * 60 + 10
-                              : options.frames >= 0 && options.fixedStep ? options.frames * *options.fixedStep + 10
-                                                                          : 4 * 3600;
-        source = ScriptedInputSource::FromString(
-            AutoplayScript(*options.autoplay, seconds, options.width, options.height, startInOverview));
-        return source != nullptr;
+        source = std::make_unique<AutoplayInput>(*options.autoplay, options.width, options.height, startInOverview);
+        return true;
     }
     if (!options.script.empty()) {
         source = ScriptedInputSource::FromFile(options.script);

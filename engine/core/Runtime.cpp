@@ -50,13 +50,22 @@ void Runtime::RunHooks(FramePhase phase) {
     for (auto& fn : list) fn();
 }
 
+// Clocks add up in double precision and are published as floats: a float sum stops advancing after
+// days of small steps (at 2^18 s a 1/60 s step is below half a float's spacing). A published value
+// that someone set by hand (a test) is taken over.
+void Runtime::Advance(float& published, double& clock, float delta) {
+    if (static_cast<float>(clock) != published) clock = published;
+    clock += delta;
+    published = static_cast<float>(clock);
+}
+
 void Runtime::Step(float unscaledDelta) {
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;
     ++Time::frameCount;
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = std::min(unscaledDelta, Time::maximumDeltaTime) * Time::timeScale;
-    Time::unscaledTime += unscaledDelta;
-    Time::time += Time::deltaTime;
+    Advance(Time::unscaledTime, unscaledClock, unscaledDelta);
+    Advance(Time::time, scaledClock, Time::deltaTime);
     Time::realtimeSinceStartup = std::chrono::duration<float>(Clock::now() - startedAt).count();
 
     Scene& scene = scenes->ActiveScene();
@@ -67,7 +76,7 @@ void Runtime::Step(float unscaledDelta) {
     int steps = 0;
     while (fixedAccumulator >= Time::fixedDeltaTime && Time::fixedDeltaTime > 0 && steps < 10) {
         fixedAccumulator -= Time::fixedDeltaTime;
-        Time::fixedTime += Time::fixedDeltaTime;
+        Advance(Time::fixedTime, fixedClock, Time::fixedDeltaTime);
         Time::inFixedTimeStep = true;
         float dt = Time::deltaTime;
         Time::deltaTime = Time::fixedDeltaTime;

@@ -55,6 +55,7 @@ public:
 
 private:
     void RunHooks(FramePhase phase);
+    static void Advance(float& published, double& clock, float delta);
 
     std::unique_ptr<SceneManager> scenes;
     SequenceRunner sequences;
@@ -66,6 +67,7 @@ private:
     std::vector<Hook> hooks;
     int nextHookId = 1;
     float fixedAccumulator = 0;
+    double scaledClock = 0, unscaledClock = 0, fixedClock = 0;  // Time's clocks, summed exactly
     bool paused = false;
     bool quitRequested = false;
 };

@@ -101,6 +101,28 @@ std::optional<Vector2> OnScreen(std::string_view path) {
     return Vector2(best->x, best->y);
 }
 
+// A script's text as it may appear in the log: bytes that are not printable ASCII as \xNN, and at most
+// 120 characters, so a binary file fed as a script does not flood the log with raw bytes.
+std::string Printable(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        if (out.size() >= 120) {
+            out += "...";
+            break;
+        }
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7f) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
 // Reads one non-empty line into a command; an error text when it cannot.
 std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputSource::Command& c) {
     using When = ScriptedInputSource::Command::When;
@@ -176,28 +198,42 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputSourc
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromString(std::string_view text, std::string scriptName) {
     std::unique_ptr<ScriptedInputSource> s(new ScriptedInputSource());
     s->name = std::move(scriptName);
-    int lineNumber = 0;
+    const int bad = s->Append(text);
+    if (bad > ShownBadLines)
+        Log::Error(s->name + ": " + std::to_string(bad - ShownBadLines) + " more bad lines skipped (" + std::to_string(bad) +
+                   " in all)");
+    return s;
+}
+
+int ScriptedInputSource::Append(std::string_view text) {
+    // Commands already played are dropped now and then, so an endless feed keeps a bounded list.
+    if (next >= 4096) {
+        commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(next));
+        next = 0;
+    }
+    finishedLogged = false;
+    const int badBefore = badLines;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        ++lineNumber;
+        ++lineCount;
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto tokens = Tokens(line);
         if (tokens.empty()) continue;
         Command c;
-        c.line = lineNumber;
+        c.line = lineCount;
         std::string error = ParseLine(tokens, c);
         if (!error.empty()) {
-            Log::Error(s->name + ":" + std::to_string(lineNumber) + ": " + error + "; line skipped");
-            ++s->badLines;
+            if (++badLines <= ShownBadLines)
+                Log::Error(name + ":" + std::to_string(lineCount) + ": " + Printable(error) + "; line skipped");
             continue;
         }
-        s->commands.push_back(c);
+        commands.push_back(c);
     }
-    return s;
+    return badLines - badBefore;
 }
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path) {
@@ -206,9 +242,19 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::st
         Log::Error("input script '" + path + "' cannot be read");
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    // Read in pieces up to the cap, so that an endless or huge input (a device, a wrong file) is
+    // refused instead of exhausting memory.
+    std::string text;
+    char piece[1 << 16];
+    while (in && text.size() <= MaxScriptBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (text.size() > MaxScriptBytes) {
+        Log::Error("input script '" + path + "' is larger than " + std::to_string(MaxScriptBytes >> 20) +
+                   " MiB; it is not a script");
+        return nullptr;
+    }
     const size_t slash = path.find_last_of('/');
     return FromString(text, slash == std::string::npos ? path : path.substr(slash + 1));
 }
@@ -277,7 +323,7 @@ void ScriptedInputSource::Poll(RawInput& raw) {
 
     // Drags started on earlier frames move first, so a drag's last move precedes a later "up".
     for (auto it = drags.begin(); it != drags.end();) {
-        const float t = it->duration > 0 ? (clock - it->start) / it->duration : 1.0f;
+        const float t = it->duration > 0 ? static_cast<float>((clock - it->start) / it->duration) : 1.0f;
         if (t >= 1.0f - DueSlack / std::max(it->duration, DueSlack)) {
             raw.FingerMove(it->id, it->to);
             raw.FingerUp(it->id, it->to);

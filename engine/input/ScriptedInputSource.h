@@ -56,8 +56,18 @@ public:
     // Reads a script; `name` prefixes its log lines ("demo.txt:7: ...").
     [[nodiscard]] static std::unique_ptr<ScriptedInputSource> FromString(std::string_view text,
                                                                          std::string name = "script");
-    // Null, with a logged error, when the file cannot be read.
+    // Scripts are small text files; a larger input is refused.
+    static constexpr size_t MaxScriptBytes = size_t{8} << 20;
+    // Bad lines logged one by one; the rest are counted in one line.
+    static constexpr int ShownBadLines = 20;
+    // Null, with a logged error, when the file cannot be read or is larger than MaxScriptBytes.
     [[nodiscard]] static std::unique_ptr<ScriptedInputSource> FromFile(const std::string& path);
+
+    // More lines at the end, numbered on from the last; the count of bad ones. For input made as the
+    // run goes (autoplay).
+    int Append(std::string_view text);
+    // Commands read but not played yet.
+    [[nodiscard]] size_t PendingCommands() const { return commands.size() - next; }
 
     void Poll(RawInput& raw) override;
     [[nodiscard]] bool DeliversTouches() const override { return true; }
@@ -68,7 +78,7 @@ public:
     [[nodiscard]] int BadLineCount() const { return badLines; }
     // Frames polled so far and the script's clock (seconds since its first frame).
     [[nodiscard]] int Frame() const { return frame; }
-    [[nodiscard]] float Clock() const { return clock; }
+    [[nodiscard]] double Clock() const { return clock; }
 
     enum class Op { Down, Move, Up, Cancel, Tap, TapOn, Drag, Mouse, Press, Release, Click, Scroll, KeyDown, KeyUp,
                     Key, Pause, Resume, Quit };
@@ -97,14 +107,16 @@ private:
     std::string name;
     size_t next = 0;
     int frame = 0;
-    float clock = 0;
-    float previousTime = 0;  // the time the previous command was due (or played, after a frame line)
+    double clock = 0;         // in doubles: a float sum of frame steps stalls after days of play
+    double previousTime = 0;  // the time the previous command was due (or played, after a frame line)
     int badLines = 0;
+    int lineCount = 0;
     bool finishedLogged = false;
     struct Drag {
         int id;
         Vector2 from, to;
-        float start, duration;
+        double start;
+        float duration;
     };
     std::vector<Drag> drags;
 };

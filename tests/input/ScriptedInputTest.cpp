@@ -1,5 +1,8 @@
 // The scripted source through the InputSystem: what a script says arrives in the frame snapshot.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <fstream>
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -309,6 +312,38 @@ TEST(ScriptParsing, BadLinesAreLoggedWithTheirLineNumberAndSkipped) {
     EXPECT_EQ(source->Commands()[0].key, KeyCode::A);
     EXPECT_EQ(source->Commands()[1].key, KeyCode::B);
     EXPECT_EQ(source->Commands()[1].line, static_cast<int>(std::size(cases)) + 4);
+}
+
+// A binary file fed as a script: the first bad lines are logged with their bytes escaped, the rest
+// counted in one line; an endless or huge input is refused instead of read whole.
+TEST(ScriptParsing, BinaryAndEndlessInputIsReportedBriefly) {
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += std::string("\x01\xff\x7f junk ") + char(0x80 + i % 64) + "\n";
+    Log::SetEcho(false);
+    std::vector<std::string> errors;
+    const int id = Log::Subscribe([&](const LogEntry& e) {
+        if (e.type == LogType::Error) errors.push_back(e.text);
+    });
+    auto source = ScriptedInputSource::FromString(garbage, "bin");
+    EXPECT_EQ(ScriptedInputSource::FromFile("/dev/zero"), nullptr);
+    const auto big = std::filesystem::temp_directory_path() / ("florimo_big_script_" + std::to_string(::getpid()));
+    {
+        std::ofstream out(big);
+        const std::string line = "0 key a\n";
+        for (size_t n = 0; n <= ScriptedInputSource::MaxScriptBytes; n += line.size()) out << line;
+    }
+    EXPECT_EQ(ScriptedInputSource::FromFile(big.string()), nullptr);
+    std::filesystem::remove(big);
+    Log::Unsubscribe(id);
+    Log::SetEcho(true);
+
+    EXPECT_EQ(source->BadLineCount(), 5000);
+    ASSERT_EQ(errors.size(), static_cast<size_t>(ScriptedInputSource::ShownBadLines) + 3);
+    for (const std::string& e : errors)
+        for (const char c : e) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a raw byte in: " << e;
+    EXPECT_NE(errors[ScriptedInputSource::ShownBadLines].find("4980 more bad lines"), std::string::npos)
+        << errors[ScriptedInputSource::ShownBadLines];
+    EXPECT_NE(errors.back().find("larger than"), std::string::npos) << errors.back();
 }
 
 TEST(ScriptParsing, AMissingFileIsLoggedAndGivesNoSource) {
