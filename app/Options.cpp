@@ -152,10 +152,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto* v = value("a folder")) o.photos = *v;
         } else if (a == "--soak") {
             float minutes = 0;
-            if (auto* v = value("minutes"); v && ParseNumber(*v, minutes) && minutes > 0)
+            if (auto* v = value("minutes"); v && ParseNumber(*v, minutes) && std::isfinite(minutes) && minutes > 0 &&
+                                            minutes <= MaxSimulatedSeconds / 60)
                 o.soakMinutes = minutes;
             else if (v)
-                r.errors.push_back("--soak: '" + *v + "' is not a positive number of minutes");
+                r.errors.push_back("--soak: '" + *v + "' is not a number of minutes from 0 to " +
+                                   std::to_string(static_cast<int>(MaxSimulatedSeconds / 60)));
         } else if (a == "--script") {
             if (auto* v = value("a file")) o.script = *v;
         } else if (a == "--quality") {
@@ -219,6 +221,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.errors.push_back("--screenshot: '" + o.screenshot + "' does not end in .png; screenshots are PNG files");
     if (!o.screenshot.empty() && o.frames == 0)
         r.errors.push_back("--screenshot needs a frame to capture, and --frames 0 draws none");
+    if (!o.screenshot.empty() && o.headless)
+        r.errors.push_back("--screenshot needs drawing, and --headless draws nothing; use SDL_VIDEODRIVER=offscreen instead");
     // A scripted run, or one whose mix is written, plays the same way every time.
     if (o.soakMinutes && !o.autoplay) o.autoplay = o.seed ? *o.seed : 1;
     if (o.autoplay) {
@@ -226,12 +230,44 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.touch = true;  // the autoplayer's fingers
     }
     if ((!o.script.empty() || !o.audioOut.empty() || o.autoplay) && !o.fixedStep) o.fixedStep = 1.0f / 60.0f;
+    // The frame clock is a float: runs much longer than a simulated day would lose its precision.
+    if (o.frames > 0 && o.fixedStep && static_cast<double>(o.frames) * *o.fixedStep > MaxSimulatedSeconds)
+        r.errors.push_back("--frames " + std::to_string(o.frames) + " at a step of " + std::to_string(*o.fixedStep) +
+                           " s is more than a simulated day; run at most " +
+                           std::to_string(static_cast<long long>(MaxSimulatedSeconds / *o.fixedStep)) + " frames");
     return r;
 }
 
 std::vector<std::string> CheckFiles(const Options& o) {
     namespace fs = std::filesystem;
     std::vector<std::string> errors;
+    if (!o.contentDir.empty()) {
+        std::error_code ec;
+        if (!fs::exists(o.contentDir, ec))
+            errors.push_back("--content: there is no folder '" + o.contentDir + "'");
+        else if (!fs::is_directory(o.contentDir, ec))
+            errors.push_back("--content: '" + o.contentDir + "' is a file, not the content folder");
+    }
+    // An output that is an input, or two outputs that are one file, would overwrite what the run reads
+    // or writes: refused before the first frame.
+    struct Named {
+        const char* option;
+        const std::string* path;
+    };
+    const Named files[] = {{"--script", &o.script},
+                           {"--screenshot", &o.screenshot},
+                           {"--audio-out", &o.audioOut},
+                           {"--dump-state", &o.dumpState}};
+    for (size_t out = 1; out < std::size(files); ++out)
+        for (size_t other = 0; other < out; ++other) {
+            if (files[out].path->empty() || files[other].path->empty()) continue;
+            std::error_code ec;
+            const fs::path a = fs::weakly_canonical(*files[out].path, ec);
+            const fs::path b = fs::weakly_canonical(*files[other].path, ec);
+            if (!ec && a == b)
+                errors.push_back(std::string(files[out].option) + ": '" + *files[out].path + "' is also the file of " +
+                                 files[other].option + "; it would be overwritten");
+        }
     if (!o.script.empty()) {
         std::error_code ec;
         if (!fs::exists(o.script, ec))

@@ -35,6 +35,9 @@ struct Options {
     std::string promoServer;         // the cross-promotion server to ask, for this run only        // show the frame counter and build label from the start (F3 toggles them)
 };
 
+// The longest run the clock keeps precise enough: one simulated day.
+inline constexpr double MaxSimulatedSeconds = 24 * 3600;
+
 struct ParseResult {
     Options options;
     std::vector<std::string> errors;  // one line per bad argument

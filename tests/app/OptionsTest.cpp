@@ -48,6 +48,7 @@ TEST(OptionsTest, ScreenshotsArePngFilesOfADrawnFrame) {
         {{"--screenshot", "shot.jpg", "--frames", "10"}, "does not end in .png"},
         {{"--screenshot", "shot"}, "does not end in .png"},
         {{"--screenshot", "shot.png", "--frames", "0"}, "--frames 0 draws none"},
+        {{"--screenshot", "shot.png", "--frames", "10", "--headless"}, "--headless draws nothing"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseOptions(c.args);
@@ -77,12 +78,43 @@ TEST(OptionsTest, APromotionServerIsAWebAddress) {
     EXPECT_TRUE(Mentions(ParseOptions({"--promo-server"}).errors, "needs a server address"));
 }
 
+// Runs that cannot end, or whose clock would stop advancing, are refused before they start.
+TEST(OptionsTest, RunsLongerThanASimulatedDayAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--soak", "60"}, nullptr},
+        {{"--soak", "1440"}, nullptr},
+        {{"--soak", "1441"}, "not a number of minutes"},
+        {{"--soak", "inf"}, "not a number of minutes"},
+        {{"--soak", "nan"}, "not a number of minutes"},
+        {{"--soak", "0"}, "not a number of minutes"},
+        {{"--autoplay", "1", "--frames", "5180000"}, nullptr},  // just under a day at 1/60 s
+        {{"--autoplay", "1", "--frames", "5190000"}, "more than a simulated day"},
+        {{"--autoplay", "1", "--fixed-step", "1", "--frames", "2000000000"}, "more than a simulated day"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseOptions(c.args);
+        std::string all;
+        for (const auto& e : r.errors) all += e + "; ";
+        if (!c.error) {
+            EXPECT_TRUE(r.errors.empty()) << c.args[1] << ": " << all;
+        } else {
+            ASSERT_EQ(r.errors.size(), 1u) << c.args[1] << ": " << all;
+            EXPECT_TRUE(Mentions(r.errors, c.error)) << all;
+        }
+    }
+}
+
 TEST_F(OptionFiles, FilesTheRunReadsAndWritesAreCheckedBeforeItStarts) {
     struct Case {
         Options options;
         const char* error;
     };
-    Options script, folderScript, missingScript, shot, shotInFolder, shotNowhere, mixNowhere;
+    Options script, folderScript, missingScript, shot, shotInFolder, shotNowhere, mixNowhere, dumpOnScript, mixOnScript,
+        dumpOnShot, content, missingContent, fileContent;
     script.script = At("demo.txt");
     folderScript.script = At("scripts");
     missingScript.script = At("none.txt");
@@ -90,6 +122,15 @@ TEST_F(OptionFiles, FilesTheRunReadsAndWritesAreCheckedBeforeItStarts) {
     shotInFolder.screenshot = At("scripts");
     shotNowhere.screenshot = At("no/such/folder/shot.png");
     mixNowhere.audioOut = At("no/such/folder/mix.wav");
+    dumpOnScript.script = At("demo.txt");
+    dumpOnScript.dumpState = (dir / "scripts" / ".." / "demo.txt").string();  // the same file by another path
+    mixOnScript.script = At("demo.txt");
+    mixOnScript.audioOut = At("demo.txt");
+    dumpOnShot.screenshot = At("out.png");
+    dumpOnShot.dumpState = At("out.png");
+    content.contentDir = At("scripts");
+    missingContent.contentDir = At("no-content");
+    fileContent.contentDir = At("demo.txt");
     const Case cases[] = {
         {script, nullptr},
         {folderScript, "is a folder, not a script file"},
@@ -98,6 +139,12 @@ TEST_F(OptionFiles, FilesTheRunReadsAndWritesAreCheckedBeforeItStarts) {
         {shotInFolder, "is a folder"},
         {shotNowhere, "there is no folder"},
         {mixNowhere, "--audio-out: there is no folder"},
+        {dumpOnScript, "--dump-state: "},
+        {mixOnScript, "is also the file of --script"},
+        {dumpOnShot, "is also the file of --screenshot"},
+        {content, nullptr},
+        {missingContent, "--content: there is no folder"},
+        {fileContent, "is a file, not the content folder"},
     };
     for (const Case& c : cases) {
         const auto errors = CheckFiles(c.options);
