@@ -15,6 +15,7 @@
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -110,13 +111,43 @@ std::string VersionFolder() {
     return name;
 }
 
+// Each cached sound has a note beside it ("<file>.sum": its length and checksum), written after the
+// sound: a sound without a matching note is truncated, damaged or half-written, and is made again.
+std::string SumNote(const std::string& bytes) {
+    char note[48];
+    std::snprintf(note, sizeof note, "%zu %016llx\n", bytes.size(), static_cast<unsigned long long>(Files::Checksum(bytes)));
+    return note;
+}
+
 std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string& name, int rate) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
-    auto clip = AudioClip::LoadWav(file);  // an unreadable file is logged and made again
-    if (!clip || clip->samples() == 0 || clip->frequency() != rate) return nullptr;
+    if (file.empty()) return nullptr;
+    const auto status = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(status)) return nullptr;
+    std::string bytes, note, error;
+    const bool read = fs::is_regular_file(status) && Files::ReadWhole(file, size_t{64} << 20, bytes, error) &&
+                      Files::ReadWhole(file + ".sum", 64, note, error);
+    std::shared_ptr<AudioClip> clip;
+    if (read && note == SumNote(bytes))
+        clip = AudioClip::LoadWavFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), name);
+    if (!clip || clip->samples() == 0 || clip->frequency() != rate) {
+        Log::Warning("sounds: the cached '" + fs::path(file).filename().string() + "' is damaged; it is made again");
+        fs::remove_all(file, ec);  // a folder or a special file in its place goes too
+        fs::remove(file + ".sum", ec);
+        return nullptr;
+    }
     clip->name = name;
     return clip;
+}
+
+// Keeps a made sound and its note; a sound that cannot be kept is made again on the next start.
+void ToCache(const std::string& file, std::span<const float> samples, int channels, int rate) {
+    if (file.empty()) return;
+    std::string bytes, error;
+    if (!WavWriter::WriteFile(file, samples, channels, rate) || !Files::ReadWhole(file, size_t{64} << 20, bytes, error) ||
+        !Files::WriteAtomically(file + ".sum", SumNote(bytes), error))
+        Log::Warning("sounds: cannot keep '" + file + "'" + (error.empty() ? "" : ": " + error));
 }
 }  // namespace
 
@@ -165,8 +196,7 @@ std::shared_ptr<AudioClip> SoundClip(const std::string& recipe, int variant, flo
         if (made.samples.empty()) return nullptr;
         for (float& x : made.samples) x = std::clamp(std::round(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
         clip = AudioClip::FromSamples(name, made.samples, made.channels, made.rate);
-        if (!file.empty() && !WavWriter::WriteFile(file, made.samples, made.channels, made.rate))
-            Log::Warning("sounds: cannot write '" + file + "'");
+        ToCache(file, made.samples, made.channels, made.rate);
     }
     std::lock_guard guard(lock);
     ClipCache()[key] = clip;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WavDecoder.h"
 
@@ -68,20 +69,13 @@ bool AudioClip::GetData(std::span<float> out, int offset) const {
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Log::Error("AudioClip: cannot open '" + path + "'");
+    // Sounds are short: a clip file of more than 256 MB is not one of ours.
+    std::string bytes, error;
+    if (!Files::ReadWhole(path, size_t{256} << 20, bytes, error)) {
+        Log::Error("AudioClip: " + error);
         return nullptr;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        Log::Error("AudioClip: cannot read '" + path + "'");
-        return nullptr;
-    }
-    return LoadWavFromMemory(bytes, n);
+    return LoadWavFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), n);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const uint8_t> bytes, std::string n) {

@@ -2,6 +2,8 @@
 // and loops without a jump; the same recipe makes the same samples; bad catalogue values are refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -190,8 +192,9 @@ TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
     ASSERT_NE(made, nullptr);
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files.push_back(e.path());
+        if (e.is_regular_file() && e.path().extension() == ".wav") files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u);
+    const fs::path file = files[0];
 
     content::ClearSoundCache();
     const auto read = content::SoundClip("CutTree", 2);
@@ -199,18 +202,52 @@ TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
     EXPECT_NE(read, made) << "read back from the file";
     EXPECT_EQ(read->Data(), made->Data());
 
+    // Whatever stands in the cached sound's place is found out, said once and made again; the game never
+    // uses a damaged sound, and a folder in its place does not stop the start.
+    std::string good;
     {
-        std::ofstream broken(files[0], std::ios::binary | std::ios::trunc);
-        broken << "not a sound";
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    int errors = 0;
-    const int id = Log::Subscribe([&](const LogEntry& e) { errors += e.type == LogType::Error; });
-    content::ClearSoundCache();
-    const auto remade = content::SoundClip("CutTree", 2);
-    Log::Unsubscribe(id);
-    EXPECT_EQ(errors, 1);
-    ASSERT_NE(remade, nullptr);
-    EXPECT_EQ(remade->Data(), made->Data());
+    const auto writeFile = [&](const std::string& bytes) {
+        fs::remove_all(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Damage damages[] = {
+        {"not a sound", [&] { writeFile("not a sound"); }},
+        {"truncated", [&] { writeFile(good.substr(0, good.size() / 2)); }},
+        {"one bit flipped in the samples", [&] {
+             std::string flipped = good;
+             flipped[flipped.size() * 3 / 4] ^= 0x10;
+             writeFile(flipped);
+         }},
+        {"a folder in its place", [&] {
+             fs::remove_all(file);
+             fs::create_directories(file / "inside");
+         }},
+        {"its note missing", [&] { fs::remove(file.string() + ".sum"); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        d.apply();
+        int warnings = 0;
+        const int id = Log::Subscribe([&](const LogEntry& e) { warnings += e.type == LogType::Warning; });
+        content::ClearSoundCache();
+        const auto remade = content::SoundClip("CutTree", 2);
+        Log::Unsubscribe(id);
+        EXPECT_EQ(warnings, 1);
+        ASSERT_NE(remade, nullptr);
+        EXPECT_EQ(remade->Data(), made->Data());
+        EXPECT_TRUE(fs::is_regular_file(file)) << "made again in its place";
+        content::ClearSoundCache();
+        const auto again = content::SoundClip("CutTree", 2);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Data(), made->Data()) << "the file made again reads back";
+    }
     content::SetSoundCacheDir("");
     content::ClearSoundCache();
     fs::remove_all(dir);
