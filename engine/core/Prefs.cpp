@@ -26,8 +26,14 @@ void EnsureLoaded() {
     try {
         nlohmann::json j = nlohmann::json::parse(in);
         if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-        for (auto& [k, v] : j.items())
-            if (v.is_number_integer() || v.is_string()) data[k] = v;
+        // Values of another kind are kept as they are (the file loses nothing when it is written again)
+        // but read as absent, and said once.
+        for (auto& [k, v] : j.items()) {
+            if (!v.is_number_integer() && !v.is_string())
+                Log::Warning("Prefs: '" + k + "' in '" + p + "' is " + v.dump() +
+                             ", neither a whole number nor a text; its default is used");
+            data[k] = v;
+        }
     } catch (const std::exception& e) {
         Log::Warning("Prefs: '" + p + "' is unreadable (" + e.what() + "); using defaults");
         data = nlohmann::json::object();

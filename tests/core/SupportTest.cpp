@@ -1,6 +1,8 @@
 // Math, transforms, random stream, resources, preferences and the log.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +146,27 @@ TEST_F(PrefsTest, CorruptFileGivesDefaultsOneWarningAndIsReplaced) {
         Prefs::SetPath(file);
         EXPECT_EQ(Prefs::GetInt("save_to_photo", 0), 1) << junk;
     }
+}
+
+// A value of the wrong kind reads as absent with a warning naming it, and stays in the file when another
+// preference is written.
+TEST_F(PrefsTest, AValueOfTheWrongKindIsLoggedAndKept) {
+    { std::ofstream(file) << R"({"music": 0.0, "save_to_photo": 0})"; }
+    Prefs::SetPath(file);
+    std::vector<std::string> warnings;
+    int id = Log::Subscribe([&](const LogEntry& e) {
+        if (e.type == LogType::Warning) warnings.push_back(e.text);
+    });
+    EXPECT_EQ(Prefs::GetInt("music", 1), 1);
+    EXPECT_EQ(Prefs::GetInt("save_to_photo", 1), 0);
+    Log::Unsubscribe(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("'music'"), std::string::npos) << warnings[0];
+    Prefs::SetInt("save_to_photo", 1);
+    std::ifstream in(file);
+    const auto saved = nlohmann::json::parse(in);
+    EXPECT_EQ(saved["music"], 0.0);
+    EXPECT_EQ(saved["save_to_photo"], 1);
 }
 
 // A preferences path that is a folder, or lies below a plain file, cannot be written: the game gets its
