@@ -180,13 +180,20 @@ bool SoakMonitor::Frame(double stepMilliseconds, const engine::Scene* scene) {
     // The first frames load the scene and make its assets: they are start-up, not the simulation.
     if (++frames > kStartUpFrames) steps.Add(stepMilliseconds);
     while (engine::Time::time >= 60.0f * static_cast<float>(checkedMinutes + 1)) Minute(scene);
-    return engine::Time::time >= minutes * 60.0f;
+    const bool done = engine::Time::time >= minutes * 60.0f;
+    // A soak that ends between two minutes is checked once more at its end, so that every simulated
+    // second was looked at (a soak shorter than a minute is checked only there).
+    if (done && !endChecked && static_cast<float>(checkedMinutes) < minutes) {
+        endChecked = true;
+        for (const std::string& f : CheckWorld()) faults.push_back("end: " + f);
+    }
+    return done;
 }
 
 std::string SoakMonitor::Summary() const {
     char line[256];
-    std::snprintf(line, sizeof line, "soak: %d simulated minutes, %ld frames, step median %.3f ms, p99 %.3f ms, worst %.3f ms, peak %ld MB, %zu faults",
-                  checkedMinutes, steps.Count(), steps.Quantile(0.5), steps.Quantile(0.99), steps.Worst(), peakRss / 1024,
+    std::snprintf(line, sizeof line, "soak: %g simulated minutes, %d checks, %ld frames, step median %.3f ms, p99 %.3f ms, worst %.3f ms, peak %ld MB, %zu faults",
+                  static_cast<double>(minutes), checkedMinutes + (endChecked ? 1 : 0), steps.Count(), steps.Quantile(0.5), steps.Quantile(0.99), steps.Worst(), peakRss / 1024,
                   faults.size());
     std::string out = line;
     for (const std::string& f : faults) out += "\nsoak fault: " + f;

@@ -91,6 +91,7 @@ private:
 
     float minutes;
     int checkedMinutes = 0;
+    bool endChecked = false;
     int frames = 0;
     StepTimes steps;
     std::vector<std::string> faults;

@@ -97,7 +97,7 @@ json WorldState() {
             for (const TreeObjectInstance* tree : segment->Trees()) {
                 if (!tree || tree->Destroyed()) continue;
                 const TreeCategory kind = tree->OriginTreeBrush ? tree->OriginTreeBrush->BrushId : TreeCategory::None;
-                trees.push_back({{"kind", TreeName(kind)}, {"position", Vec(tree->Positions)}, {"growth", tree->GrowPower()},
+                trees.push_back({{"kind", TreeName(kind)}, {"position", Vec(tree->Positions)}, {"growth", tree->MaxGrowth > 0 ? std::min(1.0f, tree->Growth / tree->MaxGrowth) : 0.0f},
                                  {"cutDown", tree->IsCutDown()}});
             }
         state["trees"] = std::move(trees);
