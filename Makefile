@@ -31,6 +31,7 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" $(ARGS) || true; done
 	@echo "== bench/memory/peak_memory.sh" && bash bench/memory/peak_memory.sh $(BUILD) || true
 
+# libFuzzer on the terrain library, the input-script parser and the content readers, FUZZ_SECONDS each.
 fuzz: setup
 	@bash scripts/fuzz $(FUZZ_SECONDS)
 
