@@ -4,6 +4,8 @@
 #include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,11 +49,22 @@ const char* const kFile = "animals/templates/templates.json";
 
 // --- Reading values (a bad value is logged and the default kept) ---
 
+// Every value of a species is a speed, distance, time, angle, factor or chance of a few thousand at
+// most: a larger one (1e30) would make every animal's position NaN. Chances lie in [0, 1].
+bool Sane(const json& v, const char* key) {
+    if (!v.is_number()) return false;
+    const double x = v.get<double>();
+    if (!std::isfinite(x)) return false;
+    if (std::string_view(key).ends_with("Probability")) return x >= 0 && x <= 1;
+    return std::abs(x) <= 10000;
+}
+
 void Number(const json& obj, const char* key, float& field, const std::string& where) {
     const auto it = obj.find(key);
     if (it == obj.end()) return;
-    if (!it->is_number()) {
-        Log::Error(where + ": " + key + " is not a number; keeping " + std::to_string(field));
+    if (!Sane(*it, key)) {
+        Log::Error(where + ": " + key + " = " + it->dump() +
+                   " is not a number in its range; keeping " + std::to_string(field));
         return;
     }
     field = it->get<float>();
@@ -60,9 +73,9 @@ void Number(const json& obj, const char* key, float& field, const std::string& w
 void Range(const json& obj, const char* key, Vector2& field, const std::string& where) {
     const auto it = obj.find(key);
     if (it == obj.end()) return;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+    if (!it->is_array() || it->size() != 2 || !Sane((*it)[0], key) || !Sane((*it)[1], key) ||
         (*it)[0].get<float>() > (*it)[1].get<float>()) {
-        Log::Error(where + ": " + key + " is not a [minimum, maximum] pair; keeping the default");
+        Log::Error(where + ": " + key + " is not a [minimum, maximum] pair in its range; keeping the default");
         return;
     }
     field = {(*it)[0].get<float>(), (*it)[1].get<float>()};
