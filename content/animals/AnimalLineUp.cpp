@@ -1,11 +1,14 @@
 #include "content/animals/AnimalLineUp.h"
 
+#include <set>
+
 #include "content/animals/AnimalModels.h"
 #include "content/core/LowPoly.h"
 #include "content/demo/MeshObject.h"
 #include "content/vegetation/TreeModels.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
@@ -18,6 +21,17 @@ namespace {
 std::string& ChosenClip() {
     static std::string clip;
     return clip;
+}
+
+// The clip a species plays in the line-up: the chosen one, or its walk; a chosen clip the species
+// lacks is said once per species and the animal idles.
+const std::string& LineUpClip(const AnimalSpecies& s) {
+    static std::set<std::pair<AnimalCategory, std::string>> told;
+    const std::string& wanted = ChosenClip().empty() ? s.clips.Walk : ChosenClip();
+    if (s.FindClip(wanted)) return wanted;
+    if (told.insert({s.category, wanted}).second)
+        Log::Warning("line-up: the " + SpeciesName(s.category) + " has no clip '" + wanted + "'; it plays " + s.clips.Idle);
+    return s.clips.Idle;
 }
 
 // The row, left to right as the camera sees it.
@@ -45,8 +59,7 @@ GameObject& Place(Scene& scene, AnimalCategory c, const Vector3& at, float headi
     auto& material = *model.GetComponent<SkinnedMeshRenderer>()->GetMaterial();
     material.SetColor("_Color", s.AnimalTintColor.Evaluate(0.7f));
     auto* animation = model.GetComponent<Animation>();
-    const std::string& wanted = ChosenClip().empty() ? s.clips.Walk : ChosenClip();
-    animation->clip = s.FindClip(wanted) ? wanted : s.clips.Idle;
+    animation->clip = LineUpClip(s);
     if (AnimationState* state = animation->GetState(animation->clip)) state->SetWrapMode(WrapMode::Loop);
     // Nobody listens for footsteps, strokes and breaths here.
     for (const char* event : {"LightFootStep", "HeavyFootStep", "WaterFootStep", "BreathIn", "BreathOut"})
@@ -163,8 +176,7 @@ void BuildAnimalOverView(Scene& scene) {
         model.transform().SetLocalScale(Vector3(s.OverViewScale));
         model.GetComponent<SkinnedMeshRenderer>()->GetMaterial()->SetColor("_Color", s.AnimalTintColor.Evaluate(0.5f));
         auto* animation = model.GetComponent<Animation>();
-        const std::string& wanted = ChosenClip().empty() ? s.clips.Walk : ChosenClip();
-        animation->clip = s.FindClip(wanted) ? wanted : s.clips.Idle;
+        animation->clip = LineUpClip(s);
         for (const char* event : {"LightFootStep", "HeavyFootStep", "WaterFootStep", "BreathIn", "BreathOut"})
             animation->AddEventHandler(event, [](const AnimationEvent&) {});
     };
