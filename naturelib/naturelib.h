@@ -124,7 +124,8 @@ NATURELIB_API void _SetSeed(uint32_t seed);
 /* Stores the five report callbacks (any may be null to drop that kind): plain messages,
    warnings (caller mistakes), errors, debug lines (from x,y,z to nx,ny,nz) and debug rays
    (from x,y,z along nx,ny,nz). Colour indices: 0 black 1 blue 2 clear 3 cyan 4 gray 5 green
-   6 magenta 7 red 8 white 9 yellow. */
+   6 magenta 7 red 8 white 9 yellow. Each call site reports its first 16 repeats of a mistake,
+   then every 1024th; setting the callbacks starts those counts afresh. */
 NATURELIB_API void SetDebugLogCallback(NlDebugLogCallback logCB, NlDebugLogCallback warningCB,
                                        NlDebugLogCallback errorCB, NlDebugDrawCallback drawLineCB,
                                        NlDebugDrawCallback drawRayCB);

@@ -4,7 +4,7 @@
 
 namespace engine {
 namespace {
-uint32_t seedValue = 5489u;
+uint32_t seedValue = Random::DefaultSeed;
 std::mt19937& Engine() {
     static std::mt19937 gen(seedValue);
     return gen;

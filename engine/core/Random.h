@@ -8,6 +8,8 @@ namespace engine {
 
 class Random {
 public:
+    // The seed of a stream nobody seeded.
+    static constexpr uint32_t DefaultSeed = 5489u;
     static void InitState(uint32_t seed);
     [[nodiscard]] static uint32_t Seed();
     // Uniform float in [a, b], both ends included; order of a and b does not matter.

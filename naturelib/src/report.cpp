@@ -15,6 +15,7 @@ void Reporter::SetLogCallbacks(NlDebugLogCallback log, NlDebugLogCallback warnin
     error_ = error;
     line_ = line;
     ray_ = ray;
+    sites_.clear(); // a host that attaches afresh hears each mistake's first reports again
 }
 
 void Reporter::Report(Level level, const char* site, const char* format, ...) {

@@ -331,9 +331,10 @@ TEST_F(SleepingTest, AWholeNight) {
     TreeObjectInstance* tree = Plant({56, 50});
     TreeObjectInstance* far = Plant({82, 43});
     BioSphere oldHome({50, 50}, 12, 2, true), newHome({80, 40}, 6, 2, true);
-    AnimalGameObject* hare = SpawnStarted(AnimalCategory::Hare, {50, 50}, &oldHome);
-    AnimalGameObject* deer = SpawnStarted(AnimalCategory::Deer, {44, 54}, &oldHome);
-    for (AnimalGameObject* a : {hare, deer}) Brain(a).sleepOffset = 0.05f;
+    // Checked references: an animal that a fault removes ends the test with a message, not a crash.
+    const engine::Ref<AnimalGameObject> hare = SpawnStarted(AnimalCategory::Hare, {50, 50}, &oldHome);
+    const engine::Ref<AnimalGameObject> deer = SpawnStarted(AnimalCategory::Deer, {44, 54}, &oldHome);
+    for (AnimalGameObject* a : {hare.Get(), deer.Get()}) Brain(a).sleepOffset = 0.05f;
 
     struct Record {
         float sleptAt = -1, sleptAgainAt = -1, wokeAt = -1;
@@ -344,8 +345,9 @@ TEST_F(SleepingTest, AWholeNight) {
     bool moved = false;
     for (float t = 0; t < 80; t += Step) {
         Frame();
+        ASSERT_TRUE(hare && deer) << "an animal was removed at " << t << " s";
         const bool dawn = lights->DayTime() != DayTime::Night;
-        for (auto [a, log] : {std::pair{hare, &hareLog}, std::pair{deer, &deerLog}}) {
+        for (auto [a, log] : {std::pair{hare.Get(), &hareLog}, std::pair{deer.Get(), &deerLog}}) {
             AnimalBehaviour& b = Brain(a);
             const bool asleep = b.IsSleeping() && Sleeper(a).state == SleepingState::SLEEPING;
             if (asleep && log->sleptAt < 0) {

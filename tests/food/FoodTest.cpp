@@ -146,19 +146,20 @@ TEST_F(FoodWorld, AWildFishSwimsWithinTenUnitsOfWhereItStarted) {
     Build();
     const Vector2 p = Deep(1.5f);
     ZoomAt(p);
-    FoodGameObject* fish = Wild("Fish", p);
-    ASSERT_NE(fish, nullptr);
+    // A checked reference: the fish may wither and be freed before the time is up.
+    const engine::Ref<FoodGameObject> fish = Wild("Fish", p);
+    ASSERT_TRUE(fish);
     const Vector3 start = fish->transform().Position();
     float farthest = 0;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 600 && fish; ++i) {
+        EXPECT_FALSE(fish->Feedable());  // swimming fish are never food for the ground animals
         runtime->Step(Step);
-        if (sfc->FoodGameObjects().empty()) break;
+        if (!fish) break;
         farthest = std::max(farthest, Vec3::Distance(fish->transform().Position(), start));
         ASSERT_GE(fish->transform().Position().y, nc->WaterLevel - 2 - 1e-4f);
     }
     EXPECT_GT(farthest, 0.5f);
     EXPECT_LE(farthest, 10.001f);
-    EXPECT_FALSE(fish->Feedable());  // swimming fish are never food for the ground animals
 }
 
 // --- Throwing ---

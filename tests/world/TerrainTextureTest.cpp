@@ -13,7 +13,17 @@
 
 using namespace florimo::content;
 
-TEST(TerrainTextureTest, TexturesTileWithoutSeams) {
+namespace {
+// The streamed textures' side limit is process-wide and every world scene sets it from the screen: each
+// test starts with none.
+class TerrainTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetGroundTextureSideLimit(0); }
+    void TearDown() override { SetGroundTextureSideLimit(0); }
+};
+}  // namespace
+
+TEST_F(TerrainTextureTest, TexturesTileWithoutSeams) {
     for (TerrainTexture kind : {TerrainTexture::Grass, TerrainTexture::Sand, TerrainTexture::Snow}) {
         const auto tex = MakeTerrainTexture(kind, 256);
         ASSERT_EQ(tex->Width(), 256);
@@ -31,7 +41,7 @@ TEST(TerrainTextureTest, TexturesTileWithoutSeams) {
     }
 }
 
-TEST(TerrainTextureTest, RegisteredLazilyUnderTheResourcePaths) {
+TEST_F(TerrainTextureTest, RegisteredLazilyUnderTheResourcePaths) {
     RegisterWorldTextures();
     for (const char* path : {"Textures/Nature/grassTexture01_1024", "Textures/Nature/sandTexture01_2048",
                              "Textures/Nature/snowTexture01_1024", "Textures/Nature/borderTexture01_2048"})
@@ -42,7 +52,7 @@ TEST(TerrainTextureTest, RegisteredLazilyUnderTheResourcePaths) {
     EXPECT_EQ(grass, engine::Resources::Load<engine::Texture2D>("Textures/Nature/grassTexture01_1024"));
 }
 
-TEST(TerrainTextureTest, WhileTheGameRunsPixelsArriveAfterTheLoad) {
+TEST_F(TerrainTextureTest, WhileTheGameRunsPixelsArriveAfterTheLoad) {
     RegisterWorldTextures();
     engine::Runtime runtime;
     runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
@@ -64,7 +74,7 @@ TEST(TerrainTextureTest, WhileTheGameRunsPixelsArriveAfterTheLoad) {
     EXPECT_EQ(sand->GetPixels32(), made->GetPixels32());
 }
 
-TEST(TerrainTextureTest, FinishingInstallsEveryPendingTextureAtOnce) {
+TEST_F(TerrainTextureTest, FinishingInstallsEveryPendingTextureAtOnce) {
     engine::Runtime runtime;
     for (const char* path : {"Textures/Nature/grassTexture01_2048", "Textures/Nature/borderTexture01_1024"}) engine::Resources::Remove(path);
     RegisterWorldTextures();
@@ -77,7 +87,7 @@ TEST(TerrainTextureTest, FinishingInstallsEveryPendingTextureAtOnce) {
 
 // One image at a time: the next is begun only once the last is on the GPU and its pixels are gone, or
 // after 30 frames when nothing uploads it.
-TEST(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
+TEST_F(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
     struct OnGpu : engine::GpuResource {};
     engine::Runtime runtime;
     runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
@@ -115,7 +125,7 @@ TEST(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
 
 // Levels finer than the screen can show are left out: a streamed ground texture arrives as its first
 // level no larger than the limit, made from the full-size image; the border walls keep all of theirs.
-TEST(TerrainTextureTest, GroundTexturesLeaveOutTheLevelsAboveTheSideLimit) {
+TEST_F(TerrainTextureTest, GroundTexturesLeaveOutTheLevelsAboveTheSideLimit) {
     engine::Runtime runtime;
     runtime.ActiveScene().CreateGameObject("Streamer").AddComponent<TerrainTextureStreamer>();
     for (const char* path : {"Textures/Nature/grassTexture01_1024", "Textures/Nature/borderTexture01_1024"})
@@ -125,7 +135,6 @@ TEST(TerrainTextureTest, GroundTexturesLeaveOutTheLevelsAboveTheSideLimit) {
     const auto grass = engine::Resources::Load<engine::Texture2D>("Textures/Nature/grassTexture01_1024");
     const auto border = engine::Resources::Load<engine::Texture2D>("Textures/Nature/borderTexture01_1024");
     FinishTerrainTextures();
-    SetGroundTextureSideLimit(0);
     ASSERT_EQ(grass->Width(), 256);
     EXPECT_EQ(grass->Height(), 256);
     const auto full = MakeTerrainTexture(TerrainTexture::Grass, 1024);
