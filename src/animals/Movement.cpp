@@ -50,6 +50,8 @@ float Movement::MoveTowardsAngle(float current, float target, float maxDelta) {
     return current + (delta > 0 ? maxDelta : -maxDelta);
 }
 
+float Movement::Wrap360(float angle) { return Mathf::Repeat(angle, 360); }
+
 // --- Lifecycle ---
 
 void Movement::Awake() {
@@ -121,7 +123,8 @@ void Movement::LateUpdate() {
     movement = glm::length(Vector2(position.x - previousPosition.x, position.z - previousPosition.z));
     const float dt = Time::deltaTime;
     RealVelocityMagnitude = dt > 0 ? movement / dt : 0;
-    RotationVelocity = dt > 0 ? (eulerAngles.y - previousRotation.y) / dt : 0;
+    // The yaw stays in [0, 360): a turn across north is the short way round, not a turn of 360 degrees.
+    RotationVelocity = dt > 0 ? Mathf::DeltaAngle(previousRotation.y, eulerAngles.y) / dt : 0;
     previousRotation = eulerAngles;
     altitude = Mathf::MoveTowards(altitude, StandingAltitude, AltitudeRate * dt);
     fleePositions.clear();
@@ -164,7 +167,7 @@ void Movement::LookAt(const Vector3& lookTarget, float speed) {
     const Vector3 d = Vec3::FromTo(trans->Position(), lookTarget);
     if (IsZero(d)) return;
     targetRotation = Heading(d.x, d.z);
-    eulerAngles.y = MoveTowardsAngle(eulerAngles.y, targetRotation, speed);
+    eulerAngles.y = Wrap360(MoveTowardsAngle(eulerAngles.y, targetRotation, speed));
     trans->SetEulerAngles(eulerAngles);
 }
 
@@ -350,8 +353,11 @@ bool Movement::Raycast(const Vector2& offset) const {
 float Movement::CollisionAvoidance(const Vector3& toTarget) {
     const Vector2 n = Vec::Normalized(Vector2(toTarget.x, toTarget.z));
     const bool hasFood = animalBehaviour && animalBehaviour->foodTarget;
-    if (isFlying || finished || (hasFood && Vec3::Distance(position, targetPosition) <= radius))
+    if (isFlying || finished || (hasFood && Vec3::Distance(position, targetPosition) <= radius)) {
+        // No whiskers here, so no wall either: a stale flag would turn a standing animal at full rate.
+        inFrontOfWall = false;
         return Heading(n.x, n.y);
+    }
 
     const float L = Mathf::Clamp(35 * RealVelocityMagnitude, 2.0f, 5.0f);
     const float f = Mathf::Lerp(0.2f, 0.5f, (L - 2) / 3);
@@ -393,7 +399,7 @@ void Movement::Turn() {
     float multiplier = Mathf::Clamp(RealVelocityMagnitude, 0.01f, 1.5f);
     if (inFrontOfWall) multiplier = 1;
     else if (extraRotationMultiplier > 0) multiplier = extraRotationMultiplier;
-    eulerAngles.y = MoveTowardsAngle(eulerAngles.y, targetRotation, rate * Time::deltaTime * multiplier);
+    eulerAngles.y = Wrap360(MoveTowardsAngle(eulerAngles.y, targetRotation, rate * Time::deltaTime * multiplier));
 }
 
 // --- Moving ---
@@ -502,7 +508,9 @@ void Movement::Place() {
 }
 
 void Movement::Brake() {
-    if (!finished || !(velocityMagnitude > 0)) return;
+    // Also when the applied speed is already 0 (an animal stopped by a push or by an order to its own
+    // place): a target velocity left standing would keep turning it toward an old heading.
+    if (!finished || (IsZero(velocity) && IsZero(targetVelocity))) return;
     targetVelocity = Vec::MoveTowards(targetVelocity, Vector3(0), BrakeRate * Time::deltaTime);
     velocity = Vec::MoveTowards(velocity, Vector3(0), BrakeRate * Time::deltaTime);
     velocityMagnitude = glm::length(velocity);

@@ -154,6 +154,8 @@ public:
     // Heading (degrees) of a horizontal direction.
     [[nodiscard]] static float Heading(float x, float z);
     [[nodiscard]] static float MoveTowardsAngle(float current, float target, float maxDelta);
+    // An angle in degrees brought into [0, 360).
+    [[nodiscard]] static float Wrap360(float angle);
 
 private:
     void Steer();

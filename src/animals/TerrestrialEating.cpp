@@ -142,7 +142,7 @@ void TerrestrialEatingBehaviour::Start() {
     currentEatingAnimationName.clear();
     if (waitForWakeUp) {
         doingSurpriseFlag = false;
-        towardsFoodTime = Time::time;
+        SetOff();
     }
     BehaviourBase::Start();  // the surprise now, or once awake
 
@@ -211,8 +211,32 @@ void TerrestrialEatingBehaviour::Surprise() {
         return;
     }
     doingSurpriseFlag = false;
-    towardsFoodTime = Time::time;
+    SetOff();
     if (const IFoodItem* food = TerrestrialBehaviour::Food(c.foodTarget)) movement->RunTo(food->EatingPosition());
+}
+
+void TerrestrialEatingBehaviour::SetOff() {
+    towardsFoodTime = closerTime = Time::time;
+    closestToFood = engine::Mathf::Infinity;
+    arrivedTime = -1;
+}
+
+bool TerrestrialEatingBehaviour::GivesUp(float distance, bool arrived) {
+    const float now = Time::time;
+    if (arrived) {
+        if (arrivedTime < 0) arrivedTime = now;
+        // Being at the food is progress: pushed off it, the animal has the full time to come back.
+        closestToFood = distance;
+        closerTime = now;
+        return now - arrivedTime > GiveUpArrivedSeconds;
+    }
+    arrivedTime = -1;
+    if (distance < closestToFood - ApproachProgress || closestToFood == engine::Mathf::Infinity) {
+        closestToFood = distance;
+        closerTime = now;
+    }
+    if (context->stuck && now - towardsFoodTime > GiveUpStuckSeconds) return true;
+    return now - closerTime > GiveUpNoProgressSeconds;
 }
 
 void TerrestrialEatingBehaviour::Chew() {
@@ -278,6 +302,10 @@ void TerrestrialEatingBehaviour::Approach() {
     // farther than a small animal and a small item reach).
     const bool arrived = glm::length(v) < bodyRadius + food->FoodRadius() ||
                          (movement->finished && Vec3::Distance(movement->target, eatAt) < 0.01f);
+    if (GivesUp(glm::length(v), arrived)) {
+        c.SetTerrestrialState(TerrestrialState::IDLE);
+        return;
+    }
     if (arrived) {
         movement->UpdateTarget(own);
         movement->LookAt(eatAt, TurnRateArrived * dt);
@@ -304,12 +332,8 @@ void TerrestrialEatingBehaviour::Approach() {
         }
         return;
     }
-    if (!c.stuck || Time::time - towardsFoodTime <= GiveUpStuckSeconds) {
-        movement->UpdateTarget(eatAt);
-        movement->LookAt(eatAt, TurnRateApproach * dt);
-    } else {
-        c.SetTerrestrialState(TerrestrialState::IDLE);
-    }
+    movement->UpdateTarget(eatAt);
+    movement->LookAt(eatAt, TurnRateApproach * dt);
 }
 
 bool TerrestrialEatingBehaviour::End() {

@@ -5,8 +5,9 @@
 // and the claim (TerrestrialBehaviour::UpdateFoodTarget, CheckForFood, GoEat) are in
 // TerrestrialEating.cpp too.
 //
-// A meal is lost when the food goes, another animal takes it, or the animal is stuck for 2 s on its way;
-// a pending emigration or death then takes over. Leaving the state always ends the meal on the food
+// A meal is lost when the food goes, another animal takes it, the animal is stuck for 2 s on its way or
+// comes no closer to the food for 3 s (it runs in circles round something in its way), or it stands at
+// the food for 10 s without managing to face it; a pending emigration or death then takes over. Leaving the state always ends the meal on the food
 // (FinishEating) and releases the claim.
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     bool doingSurpriseFlag = false;
     bool playedSound = false;
     float towardsFoodTime = 0;  // game time the animal set off toward the food
+    float closestToFood = 0;    // the nearest it came to the food's eating position on its way
+    float closerTime = 0;       // game time it last came nearer than that by ApproachProgress
+    float arrivedTime = -1;     // game time it reached the food; -1 while on its way
 
     void Start() override;
     void DoSurprise();
@@ -50,6 +54,11 @@ public:
     static constexpr float SurpriseDelay = 0.1f;
     static constexpr float SurpriseLookLength = 1.8f;
     static constexpr float GiveUpStuckSeconds = 2;
+    // Coming no closer than ApproachProgress for this long on the way gives up too.
+    static constexpr float GiveUpNoProgressSeconds = 3;
+    static constexpr float ApproachProgress = 0.1f;
+    // Standing at the food this long without facing it gives up: a half turn at the arrived rate takes 9 s.
+    static constexpr float GiveUpArrivedSeconds = 10;
     static constexpr float TurnRateArrived = 20;   // degrees per frame-second while at the food
     static constexpr float TurnRateApproach = 10;  // degrees per frame-second on the way
     static constexpr float FacingTolerance = 2;    // degrees
@@ -59,6 +68,10 @@ private:
     void Surprise();
     void Chew();
     void Approach();
+    // The approach starts now: progress and arrival are measured from here.
+    void SetOff();
+    // Whether the approach is hopeless: stuck, no nearer for a while, or standing at the food too long.
+    [[nodiscard]] bool GivesUp(float distance, bool arrived);
     void Lose();
 };
 

@@ -68,6 +68,56 @@ TEST_F(MovementTest, OrderedToItsOwnPlaceARunningAnimalBrakesAtTenUnitsASecondSq
     EXPECT_EQ(glm::length(m.velocity), 0);
 }
 
+// An animal stopped with no speed left (pushed to a halt, then ordered to its own place) after its
+// whiskers had found a wall: the target velocity it had is braked away and the wall is forgotten, so
+// a slow turn of its own (an eater turning to its food at 20 degrees a second) brings it round instead
+// of the old heading pulling it back at the full turn rate.
+TEST_F(MovementTest, AStoppedAnimalForgetsItsOldHeadingAndTheWall) {
+    Movement& m = Puppet(AnimalCategory::Deer, {50, 50});
+    Face(m, 136);
+    const float old = 200 * engine::Mathf::Deg2Rad;
+    m.targetVelocity = 3.0f * Vector3(std::sin(old), 0, std::cos(old));  // toward 200 degrees
+    m.velocity = Vector3(0);
+    m.velocityMagnitude = 0;
+    m.inFrontOfWall = true;
+    m.WalkTo(m.position);
+    ASSERT_TRUE(m.finished);
+    Run(0.1f);
+    EXPECT_NEAR(glm::length(m.targetVelocity), 2.0f, 0.05f) << "braked at 10 units a second";
+    EXPECT_FALSE(m.inFrontOfWall);
+    Run(0.25f);
+    EXPECT_EQ(m.targetVelocity, Vector3(0));
+    const Vector3 food = m.position + Vector3(std::sin(41 * engine::Mathf::Deg2Rad), 0, std::cos(41 * engine::Mathf::Deg2Rad));
+    for (float t = 0; t < 6; t += Step) {
+        m.LookAt(food, 20 * Step);
+        Frame();
+    }
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(m.eulerAngles.y, 41), 0, 0.5f) << "95 degrees at 20 a second: there in 4.75 s";
+}
+
+// Turning round and round keeps the heading in [0, 360), and the measured turn rate is the short way
+// across north.
+TEST_F(MovementTest, TheHeadingStaysWithinOneTurn) {
+    Movement& m = Puppet(AnimalCategory::Hare, {50, 50});
+    Face(m, 350);
+    m.extraRotationMultiplier = 1;
+    float turned = 0;
+    for (int i = 0; i < 8; ++i) {
+        // A target always 90 degrees to the right: the hare turns at its walking rate, clockwise.
+        const float ahead = (m.eulerAngles.y + 90) * engine::Mathf::Deg2Rad;
+        m.UpdateTarget(m.position + 10.0f * Vector3(std::sin(ahead), 0, std::cos(ahead)));
+        m.targetVelocity = Vector3(std::sin(ahead), 0, std::cos(ahead));
+        const float before = m.eulerAngles.y;
+        Run(0.5f);
+        turned += engine::Mathf::DeltaAngle(before, m.eulerAngles.y);
+        EXPECT_GE(m.eulerAngles.y, 0);
+        EXPECT_LT(m.eulerAngles.y, 360);
+        EXPECT_GE(m.RotationVelocity, 0) << "clockwise, also across north";
+        EXPECT_LE(m.RotationVelocity, m.rotationRunSpeed + 1e-3f);
+    }
+    EXPECT_GT(turned, 360) << "more than a whole turn";
+}
+
 TEST_F(MovementTest, AStandingAnimalTurnsAtAHundredthOfItsRateUnlessWalledInOrHurried) {
     struct Case {
         const char* name;

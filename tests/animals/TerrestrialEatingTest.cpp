@@ -246,6 +246,73 @@ TEST_F(TerrestrialEatingTest, AMealLostToAnotherAnimalOrToTheFoodGoingEndsInIdle
     }
 }
 
+// A meal that gets nowhere is given up, each way by its own clock from the moment the animal sets off
+// after its surprised look (or, at the food, from its arrival): held fast (stuck) after 2 s; running
+// but never nearer (the food keeps 4 units ahead, as an obstacle it circles would) after 3 s; at the
+// food but turned away from it every frame after 10 s (a half turn at the 20 degrees a second it turns
+// there takes 9).
+TEST_F(TerrestrialEatingTest, AnApproachThatGetsNowhereIsGivenUpInTime) {
+    enum class Hold { Fast, Ahead, TurnedAway };
+    struct Case {
+        const char* name;
+        Hold hold;
+        float after;  // seconds from setting off, or from arriving
+    } cases[] = {{"held fast", Hold::Fast, 2}, {"never nearer", Hold::Ahead, 3}, {"turned away at the food", Hold::TurnedAway, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {40, 50});
+        TerrestrialBehaviour& deer = Brain(a);
+        Movement& m = *a->Movement;
+        engine::Ref<FoodGameObject> food = Throw("Acorn", {43, 50});
+        deer.candidateFood = food.Get();
+        deer.eatTime = deer.eatPeriod + 1;
+        ASSERT_TRUE(deer.GoEat());
+        if (c.hold == Hold::Fast) m.SetEnabled(false);
+        const TerrestrialEatingBehaviour& eating = *deer.eatingBehaviour;
+        float setOff = -1, arrived = -1, gaveUp = -1;
+        for (float t = 0; t < 25 && gaveUp < 0; t += Step) {
+            Frame();
+            ASSERT_TRUE(food);
+            const float now = engine::Time::time;
+            if (deer.terrestrialState() != TerrestrialState::EAT) {
+                gaveUp = now;
+                break;
+            }
+            ASSERT_FALSE(eating.IsEating()) << "never begins the meal";
+            if (setOff < 0 && !eating.doingSurpriseFlag) setOff = now;
+            if (setOff < 0) continue;
+            const Vector3 eatAt = food->EatingPosition();
+            if (c.hold == Hold::Ahead) {
+                // Wherever it runs, the acorn lies 4 units east of it.
+                const Vector3 p = m.position + Vector3(4, 0, 0);
+                food->transform().SetPosition({p.x, NatureLib::GetDepth(p.x, p.z), p.z});
+            }
+            if (c.hold == Hold::TurnedAway) {
+                // Set down a fifth of a unit from the acorn, its back to it, and kept so.
+                if (arrived < 0) {
+                    arrived = now;
+                    m.SetEnabled(false);
+                    m.position = eatAt + Vector3(0.2f, 0, 0);
+                    m.trans->SetPosition(m.position);
+                }
+                m.eulerAngles.y = 90;
+                m.trans->SetEulerAngles(m.eulerAngles);
+            }
+        }
+        ASSERT_GT(setOff, 0);
+        ASSERT_GT(gaveUp, 0) << "gives up within 25 s";
+        const float from = c.hold == Hold::TurnedAway ? arrived : setOff;
+        ASSERT_GT(from, 0) << "reaches the food";
+        EXPECT_GT(gaveUp - from, c.after - 0.05f);
+        EXPECT_LT(gaveUp - from, c.after + 0.25f);
+        EXPECT_EQ(deer.terrestrialState(), TerrestrialState::IDLE);
+        EXPECT_FALSE(food->Eater) << "the claim is released";
+        Remove(a);
+        food->DestroyMe();
+        Frame();
+    }
+}
+
 TEST_F(TerrestrialEatingTest, ThrownFoodSlidesIntoTheMouthWhileChewedWildFoodStaysPut) {
     struct Case {
         bool thrown;
