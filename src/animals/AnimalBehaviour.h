@@ -147,6 +147,8 @@ public:
     [[nodiscard]] bool waitForWakeUp() const;
     // Eating, in its inner EAT state and not yet chewing (what the bones' head weights ask); false here.
     [[nodiscard]] virtual bool IsInEatNotChewing() const { return false; }
+    // Under the water's surface on a dive (a beaver's): no strokes, no paddling.
+    [[nodiscard]] virtual bool IsDiving() const { return false; }
     [[nodiscard]] bool HasFoodTarget() const { return static_cast<bool>(foodTarget); }
     // The animal's ecosystem record (null for an animal the ecosystem did not spawn).
     [[nodiscard]] AnimalObjectInstance* AnimalInstance() const;

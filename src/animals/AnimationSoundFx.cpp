@@ -57,7 +57,7 @@ void AnimationSoundFx::LightFootStep() {
 
 void AnimationSoundFx::WaterFootStep() {
     Ensure();
-    if (!behaviour || !(behaviour->swimingBlend > 0)) return;
+    if (!behaviour || !(behaviour->swimingBlend > 0) || behaviour->IsDiving()) return;
     const Vector3 at = Position();
     AnimalEffects::Global("AnimalSwim", at);
     const AnimalGameObject* animal = animalGameObject;

@@ -143,6 +143,12 @@ void BeaverBehaviour::Dive() {
     AnimalEffects::Global("AnimalSplash", m.position);
 }
 
+bool BeaverBehaviour::IsDiving() const {
+    if (!movement || !Swiming()) return false;
+    constexpr float AtTheSurface = 0.05f;  // of the surface swimming height
+    return timeBellowWater > 0 || movement->swimingAltitude < movement->SwimingAltitude - AtTheSurface;
+}
+
 void BeaverBehaviour::SwimUp() {
     Movement& m = *movement;
     timeOverWater = Uniform(TimeOverWaterInterval);

@@ -43,6 +43,8 @@ public:
 
     void Dive();
     void SwimUp();
+    // From the dive until it is back at the surface: on the way down, at the bottom and on the way up.
+    [[nodiscard]] bool IsDiving() const override;
     // Waits, then splashes the water surface above the beaver.
     engine::Sequence WaitAndShoot(float time);
 

@@ -274,6 +274,34 @@ TEST_F(BeaverTest, BubblesRiseOnOneFrameInTwentyAtMostAndOnlyUnderWaterInView) {
     }
 }
 
+// The swim clip's strokes sound and paddle at the surface only: a diving beaver glides.
+TEST_F(BeaverTest, StrokesSoundAndPaddleOnlyAtTheSurface) {
+    Build(true);  // the zoom view: the detailed model, whose paws paddle
+    content::BuildEffects(runtime->ActiveScene());
+    Flood(4);
+    auto& keep = runtime->ActiveScene().CreateGameObject("KeepFxOn").AddComponent<KeepFxOn>();
+    BeaverBehaviour& b = Beaver({50, 50});
+    keep.animal = b.animalGameObject;
+    const float surface = world->WaterLevel;
+    int atSurface = 0, under = 0, paddlesUnder = 0, paddlesAtSurface = 0;
+    // The beaver's height when a stroke sounds: more than a unit under the surface counts as diving.
+    auto deep = [&] { return b.movement->position.y < surface - 1; };
+    AnimalEffects::PlayGlobal = [&](std::string_view name, const Vector3&) {
+        if (name == "AnimalSwim") ++(deep() ? under : atSurface);
+    };
+    AnimalEffects::Paddling = [&](const Vector3&) { ++(deep() ? paddlesUnder : paddlesAtSurface); };
+    bool dived = false;
+    for (float t = 0; t < 40; t += Step) {
+        Tick();
+        dived = dived || deep();
+    }
+    ASSERT_TRUE(dived) << "in 40 s the beaver dives at least once";
+    EXPECT_GT(atSurface, 0) << "it strokes at the surface";
+    EXPECT_GT(paddlesAtSurface, 0);
+    EXPECT_EQ(under, 0) << "no stroke under water";
+    EXPECT_EQ(paddlesUnder, 0) << "no paddling under water";
+}
+
 TEST_F(BeaverTest, TheTemplatesGiveWolvesAndBeaversTheirOwnBehaviours) {
     AnimalGameObject* wolf = SpawnStarted(AnimalCategory::Wolf, {30, 30});
     ASSERT_TRUE(wolf);
