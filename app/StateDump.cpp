@@ -113,6 +113,8 @@ json WorldState() {
             if (animal) {
                 entry["position"] = Vec(animal->MovementPosition());
                 entry["state"] = animal->StateName();
+                // A ground animal lives mostly in its inner states, under the top-level NONE.
+                if (const char* inner = animal->InnerStateName(); *inner) entry["innerState"] = inner;
             }
             list.push_back(std::move(entry));
         });
@@ -126,7 +128,7 @@ json WorldState() {
                                    {"size", p->Animals.size()},
                                    {"cap", p->MasterPopulation->MaxPopulation},
                                    {"credit", p->TreeCount},
-                                   {"creditNeeded", p->treeLimit}});
+                                   {"creditNeeded", p->CreditNeeded()}});
         }
         state["populations"] = std::move(populations);
     }

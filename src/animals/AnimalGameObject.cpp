@@ -12,6 +12,7 @@
 #include "src/animals/AnimalFade.h"
 #include "src/animals/Bones.h"
 #include "src/animals/Movement.h"
+#include "src/animals/TerrestrialBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/foundation/Components.h"
@@ -203,6 +204,14 @@ const char* AnimalGameObject::StateName() const {
     if (!animalBehaviour) return "NONE";
     const int s = static_cast<int>(animalBehaviour->state());
     return s >= 0 && s < 8 ? names[s] : "OTHER";
+}
+
+const char* AnimalGameObject::InnerStateName() const {
+    static const char* const names[] = {"NONE", "IDLE", "WALK", "RUN", "EAT"};
+    const auto* ground = dynamic_cast<const TerrestrialBehaviour*>(animalBehaviour);
+    if (!ground) return "";
+    const int s = static_cast<int>(ground->terrestrialState());
+    return s >= 0 && s < 5 ? names[s] : "NONE";
 }
 
 Vector3 AnimalGameObject::MovementPosition() const { return Movement ? Movement->position : transform().Position(); }

@@ -99,6 +99,7 @@ public:
     void OnFleeFrom(const engine::Vector3& position, float radius) override;
     [[nodiscard]] engine::Vector3 MovementPosition() const override;
     [[nodiscard]] const char* StateName() const override;
+    [[nodiscard]] const char* InnerStateName() const override;
     // c interpolated toward opaque black by percent.
     [[nodiscard]] static engine::Color Darker(const engine::Color& c, float percent);
 

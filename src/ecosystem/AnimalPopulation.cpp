@@ -35,9 +35,13 @@ void AnimalPopulationInstance::RemoveBioSphere(BioSphere* bioSphere) {
     for (AnimalObjectInstance* animal : living) animal->OnBioSphereRemoved(bioSphere);
 }
 
+int AnimalPopulationInstance::CreditNeeded() const {
+    return MasterPopulation->TreeDelayBase + static_cast<int>(Animals.size()) * MasterPopulation->TreeDelayMultiplier;
+}
+
 bool AnimalPopulationInstance::CanSpawn() const {
     const int living = static_cast<int>(Animals.size());
-    if (TreeCount <= MasterPopulation->TreeDelayBase + living * MasterPopulation->TreeDelayMultiplier) return false;
+    if (TreeCount <= CreditNeeded()) return false;
     return Time::time - lastSpawnTime > MasterPopulation->MinimumSpawnDelay && living < MasterPopulation->MaxPopulation;
 }
 

@@ -61,6 +61,9 @@ public:
     void AddBioSphere(BioSphere* bioSphere);
     // A lost home: its animals move to the nearest remaining home or die.
     void RemoveBioSphere(BioSphere* bioSphere);
+    // The growth credit the next animal needs: the base plus the multiplier for each living animal.
+    // A spawn waits until the credit is above it.
+    [[nodiscard]] int CreditNeeded() const;
     // Enough growth credit for one more animal, the spawn delay passed and the population not full.
     [[nodiscard]] bool CanSpawn() const;
     // Bookkeeping of a spawn: the time, and the credit back to 0.

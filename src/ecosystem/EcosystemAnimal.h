@@ -61,6 +61,8 @@ public:
     [[nodiscard]] virtual engine::Vector3 MovementPosition() const = 0;
     // The behaviour's state as a word ("IDLE", "MOVE"...), for snapshots and diagnostics.
     [[nodiscard]] virtual const char* StateName() const { return ""; }
+    // A ground animal's inner state as a word ("IDLE", "WALK", "RUN", "EAT", "NONE"); empty for others.
+    [[nodiscard]] virtual const char* InnerStateName() const { return ""; }
 
     // Adds the animal component to a template root that has none; null when it cannot.
     static inline std::function<EcosystemAnimal*(engine::GameObject&)> AddAnimalComponent;

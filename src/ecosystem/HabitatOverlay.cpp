@@ -126,7 +126,7 @@ void HabitatOverlay::Draw() {
                                                         PopulationColor(i, 1));
             ImGui::Dummy(ImVec2(line, line));
             ImGui::SameLine();
-            const int needed = p.TreeDelayBase + static_cast<int>(record.Animals.size()) * p.TreeDelayMultiplier + 1;
+            const int needed = record.CreditNeeded() + 1;
             ImGui::Text("%-7s %2zu/%-2d  credit %3d/%-3d  homes %3zu", p.Name.c_str(), record.Animals.size(),
                         p.MaxPopulation, record.TreeCount, needed, record.AvailableBioSpheres.size());
         }

@@ -300,3 +300,42 @@ TEST(AutoplayTest, TheSameSeedEndsInTheSameWorld) {
     EXPECT_NE(first, other);
     fs::remove_all(dir);
 }
+
+// Half a minute of autoplay brings hares: each population reports the growth credit its next animal
+// needs, the content's base plus its multiplier for each living animal, and each ground animal its inner
+// state beside the top-level one.
+TEST(StateFileTest, PopulationsSayWhatTheNextAnimalNeedsAndGroundAnimalsWhatTheyDo) {
+    const fs::path dir = TempDir("needs");
+    const fs::path state = dir / "state.json";
+    engine::Log::SetEcho(false);
+    ASSERT_EQ(RunWith({"--headless", "--autoplay", "5", "--seed", "5", "--frames", "1800", "--dump-state", state.string()}), 0);
+    engine::Log::SetEcho(true);
+    const auto j = nlohmann::json::parse(Read(state));
+    std::ifstream in(fs::path(FLORIMO_CONTENT_DIR) / "ecosystem" / "ecosystem.json");
+    const auto content = nlohmann::json::parse(in);
+    int living = 0;
+    for (const auto& p : j["populations"]) {
+        SCOPED_TRACE(p.dump());
+        const auto* given = [&]() -> const nlohmann::json* {
+            for (const auto& c : content["Populations"])
+                if (c["Name"] == p["name"]) return &c;
+            return nullptr;
+        }();
+        ASSERT_TRUE(given);
+        const int size = p["size"].get<int>();
+        living += size;
+        EXPECT_EQ(p["creditNeeded"].get<int>(),
+                  given->value("TreeDelayBase", 1) + size * given->value("TreeDelayMultiplier", 1));
+    }
+    EXPECT_GT(living, 0) << "some animals came";
+    const std::set<std::string> inner{"NONE", "IDLE", "WALK", "RUN", "EAT"};
+    for (const auto& a : j["animals"]) {
+        if (a["species"] == "Bird") {
+            EXPECT_FALSE(a.contains("innerState")) << a.dump();
+        } else {
+            ASSERT_TRUE(a.contains("innerState")) << a.dump();
+            EXPECT_TRUE(inner.count(a["innerState"].get<std::string>())) << a.dump();
+        }
+    }
+    fs::remove_all(dir);
+}
