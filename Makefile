@@ -20,8 +20,11 @@ build: configure
 run: build
 	$(BUILD)/app/florimo $(ARGS)
 
+# CTest runs each test in a process of its own; then every test program runs whole, in its own order
+# and shuffled (scripts/whole-and-shuffled), so no test leans on another's leftovers.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 600
+	@JOBS=$(JOBS) bash scripts/whole-and-shuffled $(BUILD)
 
 # The whole suite and two demos, built with address, leak and undefined-behaviour checks (build-sanitize).
 sanitize: setup
