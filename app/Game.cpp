@@ -24,6 +24,7 @@
 #include "content/gui/BedtimeScene.h"
 #include "content/gui/GuiArt.h"
 #include "content/gui/GuiGallery.h"
+#include "content/gui/ZoomViewGui.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
 #include "content/tools/ToolsContent.h"
@@ -203,6 +204,7 @@ int RunGame(const Options& options) {
         content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
         content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
         (void)content::AddTreeTools(scene, tools);
+        content::BuildZoomViewGui(scene);  // after the touch service: its bars poll buttons the service set
         const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
         if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
         content::BuildEffects(scene);
@@ -213,6 +215,7 @@ int RunGame(const Options& options) {
     runtime.Scenes().RegisterScene("Bedtime", [startView](Scene& scene) { content::BuildBedtimeScene(scene, startView); });
     runtime.Scenes().RegisterScene("Lives", [startView, holdTime](Scene& scene) {
         content::BuildLivesScene(scene, startView, holdTime);
+        content::BuildZoomViewGui(scene);
     });
     runtime.Scenes().RegisterScene("TestScene", content::BuildTestScene);
     runtime.Scenes().RegisterScene("GuiGallery", [holdTime](Scene& scene) { content::BuildGuiGallery(scene, holdTime); });

@@ -10,6 +10,8 @@
 #include "src/cameras/VeskCamera.h"
 #include "src/food/FoodGameObject.h"
 #include "src/food/FoodInventoryController.h"
+#include "src/gui/GuiController.h"
+#include "src/gui/ZoomBars.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
@@ -144,16 +146,30 @@ json WorldState() {
             if (item) ++food[FoodName(item->Kind())];
         state["food"] = food;
         int flying = 0;
+        json thrown = json::array();
+        static const char* const states[] = {"Grow", "Droped", "Droping", "Draging", "Absorbing"};
         for (const IFoodItem* item : sfc->FoodGameObjects())
-            if (const auto* f = dynamic_cast<const FoodGameObject*>(item))
-                flying += f->State() == FoodState::Draging || f->State() == FoodState::Droping || f->State() == FoodState::Absorbing;
+            if (const auto* f = dynamic_cast<const FoodGameObject*>(item)) {
+                const FoodState st = f->State();
+                flying += st == FoodState::Draging || st == FoodState::Droping || st == FoodState::Absorbing;
+                if (st != FoodState::Grow)
+                    thrown.push_back({{"kind", FoodName(f->FoodCategory)}, {"state", states[static_cast<int>(st)]},
+                                      {"eaten", f->EatFlag()}});
+            }
         state["foodInFlight"] = flying;
+        state["thrownFood"] = std::move(thrown);
     }
     if (const FoodInventoryController* inventory = FoodInventoryController::Instance()) {
         std::map<std::string, int> boxes;
         for (int i = 0; i < FoodCategoryCount; ++i) boxes[FoodName(static_cast<FoodCategory>(i))] = inventory->Count(static_cast<FoodCategory>(i));
         state["foodBoxes"] = boxes;
     }
+    if (const GuiController* gui = GuiController::Instance())
+        if (const ZoomInToolBar* zoomBar = gui->zoomInToolBar.Get())
+            if (const FoodBar* bar = zoomBar->foodBar.Get()) {
+                const auto* box = dynamic_cast<const FoodButton*>(bar->selectedToolButton());
+                state["foodBar"] = {{"selected", box ? FoodName(box->FoodCategory) : ""}, {"shown", !bar->Hidden}};
+            }
     if (const ScreenShotCameraController* photo = ScreenShotCameraController::Instance()) {
         const Vesk::Camera::Controller* roll = Vesk::Camera::Controller::Existing();
         state["photos"] = {{"taken", photo->PhotosTaken()},

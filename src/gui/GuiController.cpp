@@ -1,6 +1,8 @@
 #include "src/gui/GuiController.h"
 
+#include "engine/core/GameObject.h"
 #include "src/cameras/CameraRotation.h"
+#include "src/gui/ZoomBars.h"
 
 namespace florimo {
 
@@ -12,7 +14,23 @@ void Globe(bool on) {
 
 void GuiController::ShowOverViewToolBar() { Globe(true); }
 void GuiController::HideOverViewToolBar() { Globe(false); }
-void GuiController::ShowZoomViewGUI() { Globe(true); }
-void GuiController::HideZoomViewGUI() { Globe(false); }
+void GuiController::ShowZoomViewGUI() {
+    if (CameraButton* b = cameraButton.Get()) {
+        b->gameObject().SetActive(true);
+        b->Show();
+    }
+    if (ZoomInToolBar* bar = zoomInToolBar.Get()) bar->Show();
+    Globe(true);
+}
+
+void GuiController::HideZoomViewGUI() {
+    if (CameraButton* b = cameraButton.Get()) {
+        b->Hide();
+        b->gameObject().SetActive(false);
+    }
+    if (ZoomInToolBar* bar = zoomInToolBar.Get()) bar->Hide();
+    Globe(false);
+    HidePhotoPreview();
+}
 
 }  // namespace florimo

@@ -14,9 +14,15 @@ class Transform;
 
 namespace florimo {
 
+class CameraButton;
+class ZoomInToolBar;
+
 class GuiController final : public SingleBehaviour<GuiController>, public IViewGui {
 public:
     engine::Ref<engine::Camera> GuiCamera;
+    // The zoom view's bar and camera button (made with the scene, shown by ShowZoomViewGUI).
+    engine::Ref<ZoomInToolBar> zoomInToolBar;
+    engine::Ref<CameraButton> cameraButton;
 
     // --- Scene values read by the button and bar views ---
     engine::AnimationCurve buttonIntroCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);

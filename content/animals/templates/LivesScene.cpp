@@ -109,7 +109,7 @@ private:
 
 void BuildLivesScene(engine::Scene& scene, StartView view, std::optional<DayTime> time) {
     // At dusk nobody sleeps: the fox by day, the hares and the bear at night.
-    BuildMeadowStage(scene, {.view = view, .time = time.value_or(DayTime::Dusk), .groundCover = true});
+    BuildMeadowStage(scene, {.view = view, .time = time.value_or(DayTime::Dusk), .groundCover = true, .playerTools = true});
     scene.CreateGameObject("LivesSetup").AddComponent<LivesSetup>();
 }
 
