@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "content/cameras/ViewsScene.h"
@@ -82,20 +83,24 @@ void BM_Photograph(benchmark::State& state) {
             before += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         }
         const double memoryBefore = PhotoResidentMb();
-        photo->TakeScreenShot(nullptr);
-        double worst = 0;
-        const size_t saves = album->saves.size();
-        for (int i = 0; i < 600 && album->saves.size() == saves; ++i) {
-            const auto t0 = Clock::now();
-            runtime.Step(kPhotoStep);
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (photo->Encoding() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        double memoryHeld = 0;
+        // The first photograph of a run and a later one: the first also makes the GPU targets.
+        for (const char* which : {"first", "second"}) {
+            photo->TakeScreenShot(nullptr);
+            double worst = 0;
+            const size_t saves = album->saves.size();
+            for (int i = 0; i < 600 && album->saves.size() == saves; ++i) {
+                const auto t0 = Clock::now();
+                runtime.Step(kPhotoStep);
+                worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                if (photo->Encoding() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            memoryHeld = std::max(memoryHeld, PhotoResidentMb());
+            photo->ReleaseLastScreenShot();
+            album->saves.clear();
+            runtime.RunFrames(30);  // pooled targets unused for a few frames are freed
+            state.counters[std::string(which) + "_photo_worst_frame_ms"] = worst;
         }
-        const double memoryHeld = PhotoResidentMb();
-        photo->ReleaseLastScreenShot();
-        album->saves.clear();
-        runtime.RunFrames(30);  // pooled targets unused for a few frames are freed
-        state.counters["worst_frame_ms"] = worst;
         state.counters["mean_frame_before_ms"] = before / 30;
         state.counters["rss_before_mb"] = memoryBefore;
         state.counters["rss_with_picture_mb"] = memoryHeld;
