@@ -1,6 +1,7 @@
 // Food in a headless world: wild spawning, growing in and withering, throwing (drag, drop, fall,
 // land, float or splash), fish swimming, collecting back into the inventory, eating, and the limit on
 // thrown food lying around.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
