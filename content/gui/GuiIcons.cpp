@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/animals/AnimalModels.h"
+#include "content/animals/Quadruped.h"
 #include "content/food/FoodModels.h"
 #include "content/gui/GuiArt.h"
 #include "content/gui/GuiRecipes.h"
@@ -155,23 +156,31 @@ std::shared_ptr<engine::Mesh> SaplingIcon(TreeCategory kind) {
         if (i == 0) tb = engine::Bounds(tree.corners[0], Vector3(0));
         else tb.Encapsulate(tree.corners[i]);
     }
-    const float k = 0.62f / std::max(tb.Size().y, 1e-3f);
-    b.Add(tree.Transformed(glm::scale(Matrix4x4(1), Vector3(k)) * glm::translate(Matrix4x4(1), -Vector3(tb.center.x, tb.Min().y, tb.center.z))
-                           ).Transformed(Trs({0, -0.28f, 0})));
-    b.Add(Mound({0, -0.4f, 0}, {0.32f, 0.16f, 0.2f}, Soil, SoilDark, 7));
-    b.Add(Blob({-0.3f, -0.36f, -0.1f}, {0.08f, 0.06f, 0.06f}, 0, Grass), true);
-    b.Add(Blob({0.28f, -0.38f, -0.1f}, {0.07f, 0.05f, 0.05f}, 0, Grass), true);
+    const float k = 0.56f / std::max(tb.Size().y, 1e-3f);
+    const Matrix4x4 young = Trs({0, -0.22f, 0}) * glm::scale(Matrix4x4(1), Vector3(k)) *
+                            glm::translate(Matrix4x4(1), -Vector3(tb.center.x, tb.Min().y, tb.center.z));
+    b.Add(tree.Transformed(young));
+    b.Add(Mound({0, -0.44f, 0}, {0.34f, 0.26f, 0.24f}, Soil, SoilDark, 7));
+    b.Add(Blob({-0.25f, -0.36f, -0.14f}, {0.07f, 0.06f, 0.05f}, 0, Grass));
+    b.Add(Blob({0.24f, -0.38f, -0.14f}, {0.06f, 0.05f, 0.05f}, 0, Grass));
     return Finish(b, "GuiSapling" + TreeKindName(kind));
 }
 
 std::shared_ptr<engine::Mesh> AnimalIcon(AnimalCategory species) {
-    const auto mesh = AnimalModelMesh(species, AnimalDetail::Zoom);
+    // The low-detail model, less the outline it carries for the overview (too thick at an icon's
+    // size): the icon draws its own.
+    const auto mesh = AnimalModelMesh(species, AnimalDetail::OverView);
     const AnimalSpecies& s = LoadedSpecies(species);
     const engine::Texture2D* skin = s.Texture.get();
     const auto& uv = mesh->Uv();
     const auto& colors = mesh->Colors();
+    auto isShell = [](const Color& c) {
+        return std::abs(c.r - animals::OutlineShade) < 1e-4f && std::abs(c.g - animals::OutlineShade) < 1e-4f &&
+               std::abs(c.b - animals::OutlineShade) < 1e-4f;
+    };
     Solid body = SolidOf(*mesh, [&](int v) {
         Color c = colors.empty() ? engine::Colors::White : colors[v];
+        if (isShell(c)) return Color(0, 0, 0, -1);  // marks the overview's outline faces
         if (skin && !uv.empty() && skin->HasPixels()) {
             const int x = std::clamp(static_cast<int>(uv[v].x * static_cast<float>(skin->Width())), 0, skin->Width() - 1);
             const int y = std::clamp(static_cast<int>(uv[v].y * static_cast<float>(skin->Height())), 0, skin->Height() - 1);
@@ -179,7 +188,7 @@ std::shared_ptr<engine::Mesh> AnimalIcon(AnimalCategory species) {
         }
         return Color(glm::clamp(Vector3(c) * 1.12f, Vector3(0), Vector3(1)), c.a);
     });
-    // Skin parts left transparent (a doe's antlers) are not drawn.
+    // Skin parts left transparent (a doe's antlers) are not drawn either.
     Solid shown;
     for (int f = 0; f < body.FaceCount(); ++f)
         if (body.colors[f].a >= 0.5f)
@@ -378,6 +387,8 @@ Solid SolidOf(const engine::Mesh& mesh, const std::function<Color(int vertex)>& 
     Solid s;
     const auto& v = mesh.Vertices();
     const std::vector<int> tris = mesh.Triangles();
+    s.corners.reserve(tris.size());
+    s.colors.reserve(tris.size() / 3);
     for (size_t i = 0; i + 2 < tris.size(); i += 3) s.Face(v[tris[i]], v[tris[i + 1]], v[tris[i + 2]], colorOf(tris[i]));
     return s;
 }

@@ -401,6 +401,12 @@ std::shared_ptr<engine::Mesh> IconBuilder::Build(const std::string& name) const 
     std::vector<Vector3> vertices, normals;
     std::vector<Color> colors;
     std::vector<Vector2> flags;
+    size_t corners = 0;
+    for (const Entry& e : entries) corners += e.solid.corners.size() * (e.outline ? 2 : 1);
+    vertices.reserve(corners);
+    normals.reserve(corners);
+    colors.reserve(corners);
+    flags.reserve(corners);
     auto emit = [&](const Solid& s, bool unlit) {
         for (size_t i = 0; i + 2 < s.corners.size(); i += 3) {
             const Vector3 a = s.corners[i], b = s.corners[i + 1], c = s.corners[i + 2];
