@@ -6,6 +6,8 @@
 
 #include "content/cameras/ViewsScene.h"
 #include "content/core/LowPoly.h"
+#include "content/gui/GuiArt.h"
+#include "engine/core/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -50,6 +52,13 @@ GameObject& ZoomGuiMeshObject(Scene& scene, const std::string& name, Transform* 
     r.castShadows = false;
     r.receiveShadows = false;
     return go;
+}
+
+// The interface art's mesh of that path with its material, else the fallback drawn with the palette.
+std::pair<std::shared_ptr<Mesh>, std::shared_ptr<Material>> ZoomGuiArt(const std::string& path, std::shared_ptr<Mesh> fallback) {
+    if (Resources::Exists(path))
+        if (auto mesh = Resources::TryLoad<Mesh>(path)) return {mesh, GuiIconMaterial()};
+    return {std::move(fallback), ZoomGuiPaletteMaterial()};
 }
 
 // A button object: its hit box (local units) and its collider button, on the interface layer.
@@ -131,17 +140,20 @@ FoodBar& BuildFoodBar(Scene& scene, Camera& gui, Transform& parent) {
         b.FoodCategory = look.kind;
         GameObject& movable = scene.CreateGameObject("MovableBox", &b.transform());
         movable.SetLayer(GuiLayer);
-        GameObject& box = ZoomGuiMeshObject(scene, "FoodBox", &movable.transform(), ZoomGuiBox(look.box));
+        auto [boxMesh, boxMaterial] = ZoomGuiArt(FoodBoxPath(look.kind), ZoomGuiBox(look.box));
+        GameObject& box = ZoomGuiMeshObject(scene, "FoodBox", &movable.transform(), boxMesh, boxMaterial);
         box.transform().SetLocalEulerAngles({-20, 0, 0});
         b.MovableBox = &movable.transform();
         b.FoodBox = &box.transform();
         // Five items standing in the box, the first in front: one for each item in the inventory.
         const Vector3 places[] = {{0, -0.05f, -0.3f}, {-0.22f, 0, -0.15f}, {0.22f, 0, -0.15f}, {-0.1f, 0.08f, 0}, {0.12f, 0.1f, 0.05f}};
         for (size_t k = 0; k < 5; ++k) {
-            GameObject& item = ZoomGuiMeshObject(scene, "FoodIndicator", &movable.transform(),
-                                                 ZoomGuiFoodItem(look.kind, look.item, static_cast<unsigned>(11 + k)));
+            auto [itemMesh, itemMaterial] =
+                ZoomGuiArt(FoodIconPath(look.kind), ZoomGuiFoodItem(look.kind, look.item, static_cast<unsigned>(11 + k)));
+            const bool art = itemMaterial != ZoomGuiPaletteMaterial();
+            GameObject& item = ZoomGuiMeshObject(scene, "FoodIndicator", &movable.transform(), itemMesh, itemMaterial);
             item.transform().SetLocalPosition(places[k]);
-            item.transform().SetLocalScale(Vector3(1.4f));
+            item.transform().SetLocalScale(Vector3(art ? 0.38f : 1.4f));
             b.FoodIndicators.push_back(&item.transform());
         }
         b.Disable();
@@ -257,9 +269,8 @@ void BuildZoomViewGui(Scene& scene) {
     auto& cameraButton = ZoomGuiButton<CameraButton>(scene, "CameraButton", nullptr, {1.1f, 1.1f, 1}, *gui, false);
     cameraButton.transform().SetPosition(gui->ViewportToWorldPoint({0.92f, 0.55f, ZoomGuiDepth}));
     cameraButton.transform().SetLocalScale(Vector3(ToolBarView::BarUnit(gui->orthographicSize, gui->Aspect())));
-    ZoomGuiMeshObject(scene, "CameraIcon", &cameraButton.transform(), ZoomGuiCameraMesh())
-        .transform()
-        .SetLocalEulerAngles({-15, 0, 0});
+    auto [cameraMesh, cameraMaterial] = ZoomGuiArt("Gui/Buttons/Camera", ZoomGuiCameraMesh());
+    ZoomGuiMeshObject(scene, "CameraIcon", &cameraButton.transform(), cameraMesh, cameraMaterial);
     cameraButton.Disable();
     cameraButton.gameObject().SetActive(false);
     bar.cameraButton = &cameraButton;
