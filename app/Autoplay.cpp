@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <random>
+
+#include "engine/core/Random.h"
 
 namespace florimo::app {
 
@@ -29,8 +30,8 @@ public:
     // pointer move.
     void Pause(float seconds) { Line(seconds, "mouse " + std::to_string(static_cast<int>(w / 2)) + " 4"); }
 
-    float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
-    int Int(int a, int b) { return std::uniform_int_distribution<int>(a, b - 1)(rng); }
+    float Uniform(float a, float b) { return rng.Range(a, b); }
+    int Int(int a, int b) { return rng.Range(a, b); }
     bool Chance(float p) { return Uniform(0, 1) < p; }
 
     // A point over the map as the overview shows it (its middle, where the island is), in pixels.
@@ -142,7 +143,7 @@ public:
     }
 
 private:
-    std::mt19937 rng;
+    engine::RandomStream rng;
     float w, h;
     float owed = 0;
     int plants = 0, firstKind = 0;

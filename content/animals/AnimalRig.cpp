@@ -105,7 +105,7 @@ void SkinBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, int slot, const Vect
     if (!Orient(a, b, c, n, inside, true)) return;
     // Faces turned down are a little darker; a small nudge per face keeps the facets apart.
     const float shade = (0.86f + 0.14f * (n.y * 0.5f + 0.5f)) *
-                        (1 + std::uniform_real_distribution<float>(-0.04f, 0.04f)(rng));
+                        (1 + rng.Range(-0.04f, 0.04f));
     Emit(a, b, c, n, slot, shade, w);
 }
 
@@ -158,10 +158,9 @@ const Sphere& UnitSphere(int detail) {
 void SkinBuilder::Blob(const Vector3& centre, const Vector3& radii, int detail, int slot, const WeightFn& w,
                        const Quaternion& rotation, float lumps) {
     const Sphere& unit = UnitSphere(std::clamp(detail, 0, 3));
-    std::uniform_real_distribution<float> lump(-lumps, lumps);
     std::vector<Vector3> p(unit.corners.size()), shell(unit.corners.size());
     for (size_t i = 0; i < p.size(); ++i) {
-        const Vector3 r = radii * (1 + (lumps > 0 ? lump(rng) : 0.0f));
+        const Vector3 r = radii * (1 + (lumps > 0 ? rng.Range(-lumps, lumps) : 0.0f));
         p[i] = centre + rotation * (unit.corners[i] * r);
         shell[i] = centre + rotation * (unit.corners[i] * (r + Vector3(outline)));
     }

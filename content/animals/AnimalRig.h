@@ -10,12 +10,12 @@
 // swings a leg forward. Its yaw (local y) turns it to its right, its local x rotation leans it to its left.
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/render/Mesh.h"
 
 namespace florimo::content::animals {
@@ -107,7 +107,7 @@ private:
     void Emit(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& n, int slot, float shade, const WeightFn& w);
     [[nodiscard]] bool Outlined(int slot) const { return outline > 0 && slot != Dark && slot != EyeWhite; }
 
-    std::mt19937 rng;
+    engine::RandomStream rng;
     float outline = 0, outlineShade = 0.3f;
     std::vector<Vector3> vertices, normals;
     std::vector<engine::Vector2> uvs;

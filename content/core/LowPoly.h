@@ -3,10 +3,10 @@
 // and one colour, so the models read as cut from paper. Triangles are wound clockwise seen from the
 // side their normal points to (normal = cross(b - a, c - a)).
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -53,10 +53,8 @@ public:
     // visible on gentle slopes whichever way the ground falls.
     void AddShadowTent(float radius, float rimY, float centreY, int sides);
 
-    [[nodiscard]] float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
-    [[nodiscard]] float DetailUniform(float a, float b) {
-        return std::uniform_real_distribution<float>(a, b)(detailRng);
-    }
+    [[nodiscard]] float Uniform(float a, float b) { return rng.Range(a, b); }
+    [[nodiscard]] float DetailUniform(float a, float b) { return detailRng.Range(a, b); }
     [[nodiscard]] bool Empty() const { return vertices.empty(); }
     // The mesh so far: vertices, normals, white colours, palette texture coordinates, bounds.
     [[nodiscard]] std::shared_ptr<engine::Mesh> Build(const std::string& name) const;
@@ -65,7 +63,7 @@ public:
     float shadeJitter = 0.06f;
 
 private:
-    std::mt19937 rng, detailRng;
+    engine::RandomStream rng, detailRng;
     std::vector<Vector3> vertices, normals;
     std::vector<Color> colors;
     std::vector<int> indices;

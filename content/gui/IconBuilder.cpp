@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <random>
 #include <unordered_map>
 
+#include "engine/core/Random.h"
 #include "engine/render/Mesh.h"
 
 namespace florimo::content::gui {
@@ -145,10 +145,9 @@ Solid Blob(const Vector3& center, const Vector3& radii, int detail, const Color&
         }
         faces.swap(finer);
     }
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> lump(-lumpiness, lumpiness);
+    engine::RandomStream rng(seed);
     std::vector<Vector3> q(p.size());
-    for (size_t i = 0; i < p.size(); ++i) q[i] = center + p[i] * (1 + (lumpiness > 0 ? lump(rng) : 0)) * radii;
+    for (size_t i = 0; i < p.size(); ++i) q[i] = center + p[i] * (1 + (lumpiness > 0 ? rng.Range(-lumpiness, lumpiness) : 0)) * radii;
     Solid s;
     for (auto [a, b, c] : faces) FaceToward(s, q[a], q[b], q[c], color, (q[a] + q[b] + q[c]) / 3.0f - center);
     return s;

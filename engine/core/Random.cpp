@@ -1,30 +1,36 @@
 #include "engine/core/Random.h"
 
-#include <random>
-
 namespace engine {
+
+float RandomStream::Value() { return static_cast<float>(Bits() >> 8) / static_cast<float>(0xFFFFFF); }
+
+int RandomStream::Range(int a, int b) {
+    if (b <= a) return a;
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
+    // Draws at or above the largest multiple of the span are drawn again, so every value is equally likely.
+    const uint32_t limit = span * (UINT32_MAX / span);
+    uint32_t x = Bits();
+    while (x >= limit) x = Bits();
+    return static_cast<int>(static_cast<int64_t>(a) + x % span);
+}
+
 namespace {
 uint32_t seedValue = Random::DefaultSeed;
-std::mt19937& Engine() {
-    static std::mt19937 gen(seedValue);
-    return gen;
+RandomStream& Stream() {
+    static RandomStream stream(seedValue);
+    return stream;
 }
-// 24 random bits mapped onto [0, 1] with both ends reachable.
-float Unit() { return static_cast<float>(Engine()() >> 8) / static_cast<float>(0xFFFFFF); }
+float Unit() { return Stream().Value(); }
 }  // namespace
 
 void Random::InitState(uint32_t seed) {
     seedValue = seed;
-    Engine().seed(seed);
+    Stream().Seed(seed);
 }
 uint32_t Random::Seed() { return seedValue; }
 float Random::Value() { return Unit(); }
 float Random::Range(float a, float b) { return a + (b - a) * Unit(); }
-int Random::Range(int a, int b) {
-    if (b <= a) return a;
-    uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
-    return a + static_cast<int>(std::uniform_int_distribution<uint32_t>(0, span - 1)(Engine()));
-}
+int Random::Range(int a, int b) { return Stream().Range(a, b); }
 Vector2 Random::InsideUnitCircle() {
     float r = std::sqrt(Unit());
     float a = Unit() * 2.0f * Mathf::PI;

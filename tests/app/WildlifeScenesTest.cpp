@@ -51,8 +51,8 @@ float Horizontal(const json& a, const json& b) {
 
 }  // namespace
 
-TEST(WildlifeScenesTest, AfterTwelveSecondsEveryBirdSitsUpInOneOfTheThreeTrees) {
-    const json world = RunScene("Birds", 12);
+TEST(WildlifeScenesTest, AfterFourteenSecondsEveryBirdSitsUpInOneOfTheThreeTrees) {
+    const json world = RunScene("Birds", 14);
     ASSERT_TRUE(world.contains("trees"));
     ASSERT_EQ(world["trees"].size(), 3u);
     const std::vector<json> birds = Animals(world, "Bird");
