@@ -49,7 +49,7 @@ soak: setup
 	  SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    /usr/bin/time -v build-sanitize/app/florimo --headless --autoplay $$seed --seed $$seed --soak $(SOAK_MINUTES) \
 	    2> build-sanitize/soak-$$seed.log || { tail -40 build-sanitize/soak-$$seed.log; exit 1; }; \
-	  grep -E "^soak: [0-9.]+ simulated|Maximum resident|Elapsed" build-sanitize/soak-$$seed.log; \
+	  grep -E "^soak: [0-9.]+ simulated|^soak: longest|Maximum resident|Elapsed" build-sanitize/soak-$$seed.log; \
 	done
 
 clean:

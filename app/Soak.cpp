@@ -14,6 +14,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "src/animals/AnimalGameObject.h"
+#include "src/animals/TerrestrialBehaviour.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/AnimalPopulation.h"
@@ -32,7 +34,81 @@ constexpr int kStartUpFrames = 10;
 constexpr int kFirstJudgedMinute = 10;
 constexpr double kSmallestBinMs = 0.001;
 const double kBinRatio = std::log(1.01);
+// An eater claims food within this many units of it (the food search's radius), and a push may move it
+// a little farther.
+constexpr float kFoodSearchRadius = 10, kFoodSlack = 1;
+
+// The ground animal's behaviour, or null for a bird.
+const TerrestrialBehaviour* GroundBehaviour(const EcosystemAnimal* animal) {
+    const auto* a = dynamic_cast<const AnimalGameObject*>(animal);
+    return a ? dynamic_cast<const TerrestrialBehaviour*>(a->animalBehaviour) : nullptr;
+}
+
+std::string StateWord(const EcosystemAnimal& animal, const TerrestrialBehaviour& b) {
+    if (b.Swiming()) return "SWIM";
+    const std::string top = animal.StateName();
+    return top == "NONE" || top == "MOVE" ? std::string(animal.InnerStateName()) : top;
+}
 }  // namespace
+
+// The limits, from the rules of each state (the margins cover a check period and the clips' fades):
+//   IDLE      ends after 4 s (the idle's maxIdleTime) with a look around or a walk: 10 s;
+//   LOOK      ends with the look clip, at most maxTimeInState 15 s: 20 s;
+//   EAT       1.8 s of surprise, an approach given up after 3 s without coming nearer, 10 s at the food
+//             without facing it, a reaction clip of a few seconds: 60 s;
+//   EMIGRATE  is given up after 20 s: 30 s;
+//   DIE       runs to the nearest edge, at most 71 units, at a run of 1.6 units/s or more: 60 s;
+//   SLEEP     lasts the species' sleeping times, at most the 90 s day (foxes, wolves), with the walk to
+//             a tree and the clips: 150 s;
+//   NONE      lasts a frame or two between states: 10 s.
+// WALK and RUN end at their target or on being stuck, but a flight lasts while the predator is near
+// and a chase until the predator tires, and SWIM lasts while the animal is in the water (a beaver
+// lives there): no limit, only the longest stays are reported.
+float StateStays::Limit(const std::string& state) {
+    static const std::map<std::string, float> limits{{"IDLE", 10}, {"LOOK", 20}, {"EAT", 60},  {"EMIGRATE", 30},
+                                                     {"DIE", 60},  {"SLEEP", 150}, {"NONE", 10}};
+    const auto it = limits.find(state);
+    return it == limits.end() ? 0.0f : it->second;
+}
+
+void StateStays::Observe(int animal, const std::string& species, const std::string& state, float now,
+                         std::vector<std::string>& faults) {
+    Stay& stay = stays[animal];
+    if (stay.state != state) stay = {state, now, false, true};
+    stay.seen = true;
+    const float lasted = now - stay.since;
+    float& most = longest[state];
+    most = std::max(most, lasted);
+    const float limit = Limit(state);
+    if (limit > 0 && lasted > limit && !stay.reported) {
+        stay.reported = true;
+        char line[200];
+        std::snprintf(line, sizeof line, "a %s has stayed in %s for %.0f s, longer than the %.0f s it can last", species.c_str(),
+                      state.c_str(), lasted, limit);
+        faults.emplace_back(line);
+    }
+}
+
+void StateStays::EndFrame() {
+    for (auto it = stays.begin(); it != stays.end();) {
+        if (!it->second.seen) {
+            it = stays.erase(it);
+        } else {
+            it->second.seen = false;
+            ++it;
+        }
+    }
+}
+
+std::string StateStays::Longest(float) const {
+    std::string out;
+    for (const auto& [state, seconds] : longest) {
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%s %.1f s", out.empty() ? "" : ", ", state.c_str(), seconds);
+        out += part;
+    }
+    return out.empty() ? "none" : out;
+}
 
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -133,6 +209,17 @@ std::vector<std::string> SoakMonitor::CheckWorld() {
                 found.push_back("an animal's position is not finite");
                 return;
             }
+            if (const TerrestrialBehaviour* b = GroundBehaviour(animal))
+                if (const engine::Component* food = b->foodTarget.Get()) {
+                    const engine::Vector3 f = food->transform().Position();
+                    const float d = std::hypot(f.x - p.x, f.z - p.z);
+                    if (d > kFoodSearchRadius + kFoodSlack) {
+                        char line[160];
+                        std::snprintf(line, sizeof line, "a %s (%s) is %.1f units from its food, farther than it searches",
+                                      SpeciesName(animal->AnimalCategory), b->terrestrialState() == TerrestrialState::EAT ? "EAT" : animal->StateName(), d);
+                        found.push_back(line);
+                    }
+                }
             if (p.x < 0 || p.z < 0 || p.x > size || p.z > size)
                 found.push_back("an animal stands off the map at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")");
             // Birds fly over trees and perch in them, close to the trunk: only the animals on the ground
@@ -176,9 +263,25 @@ void SoakMonitor::Minute(const engine::Scene* scene) {
     engine::Log::Message(line);
 }
 
+void SoakMonitor::ObserveStates() {
+    AnimalController* animals = AnimalController::Instance();
+    if (!animals) return;
+    const float now = engine::Time::time;
+    std::vector<std::string> found;
+    animals->ForeachAnimal([&](AnimalObjectInstance& a) {
+        const EcosystemAnimal* animal = a.animalGameObject.Get();
+        const TerrestrialBehaviour* b = GroundBehaviour(animal);
+        if (!b) return;
+        states.Observe(animal->GetInstanceID(), SpeciesName(animal->AnimalCategory), StateWord(*animal, *b), now, found);
+    });
+    states.EndFrame();
+    for (const std::string& f : found) faults.push_back("minute " + std::to_string(checkedMinutes + 1) + ": " + f);
+}
+
 bool SoakMonitor::Frame(double stepMilliseconds, const engine::Scene* scene) {
     // The first frames load the scene and make its assets: they are start-up, not the simulation.
     if (++frames > kStartUpFrames) steps.Add(stepMilliseconds);
+    ObserveStates();
     while (engine::Time::time >= 60.0f * static_cast<float>(checkedMinutes + 1)) Minute(scene);
     const bool done = engine::Time::time >= minutes * 60.0f;
     // A soak that ends between two minutes is checked once more at its end, so that every simulated
@@ -196,6 +299,7 @@ std::string SoakMonitor::Summary() const {
                   static_cast<double>(minutes), checkedMinutes + (endChecked ? 1 : 0), steps.Count(), steps.Quantile(0.5), steps.Quantile(0.99), steps.Worst(), peakRss / 1024,
                   faults.size());
     std::string out = line;
+    out += "\nsoak: longest stay per state: " + states.Longest(engine::Time::time);
     for (const std::string& f : faults) out += "\nsoak fault: " + f;
     return out;
 }

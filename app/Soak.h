@@ -1,10 +1,13 @@
 #pragma once
 // The soak's watchman (--soak MINUTES): at every simulated minute it checks that the living world is
 // sound — no more animals than the global cap, no population above its own cap, every animal's
-// position finite, on the map and outside every tree stem, the ground's heights finite — and, from
-// the tenth minute on, that memory grows no more than the world does. It ends the run after the given
+// position finite, on the map and outside every tree stem, no eater farther from its food than it
+// searches, the ground's heights finite — and, from the tenth minute on, that memory grows no more
+// than the world does. Every frame it follows how long each ground animal stays in its state, and a
+// stay longer than the state's rules allow is a fault. It ends the run after the given
 // simulated minutes and prints what it measured.
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +75,31 @@ private:
     double worst = 0;
 };
 
+// How long each ground animal stays in one state, and the longest stay of each state so far. The state is
+// the inner one (IDLE, WALK, RUN, EAT, NONE) under the top-level NONE and MOVE, SWIM while the animal is
+// in the water, else the top-level one (LOOK, SLEEP, DIE, EMIGRATE...).
+class StateStays {
+public:
+    // The longest a stay may last by the state's rules, in seconds; 0 for no limit.
+    [[nodiscard]] static float Limit(const std::string& state);
+    // One animal's state at time `now` (seconds); faults found are appended (once per stay).
+    void Observe(int animal, const std::string& species, const std::string& state, float now,
+                 std::vector<std::string>& faults);
+    // Forgets the animals not observed since the last call (they have gone).
+    void EndFrame();
+    // "EAT 11.2 s, IDLE 4.0 s, ..." by state name; the ongoing stays count.
+    [[nodiscard]] std::string Longest(float now) const;
+
+private:
+    struct Stay {
+        std::string state;
+        float since = 0;
+        bool reported = false, seen = false;
+    };
+    std::map<int, Stay> stays;
+    std::map<std::string, float> longest;
+};
+
 class SoakMonitor {
 public:
     explicit SoakMonitor(float minutes) : minutes(minutes) {}
@@ -88,6 +116,7 @@ public:
 
 private:
     void Minute(const engine::Scene* scene);
+    void ObserveStates();
 
     float minutes;
     int checkedMinutes = 0;
@@ -96,6 +125,7 @@ private:
     StepTimes steps;
     std::vector<std::string> faults;
     MemoryJudge memory;
+    StateStays states;
     long peakRss = 0;
 };
 

@@ -71,6 +71,40 @@ TEST(MemoryJudgeTest, TheHeapMayGrowAsTheWorldDoesAndNoMore) {
     }
 }
 
+// A stay is timed from the frame its state began; one longer than the state's limit is a fault, said once
+// per stay; a new state starts a new stay; an animal gone is forgotten; the longest stays are kept.
+TEST(StateStaysTest, AStayLongerThanItsStateAllowsIsOneFault) {
+    StateStays stays;
+    std::vector<std::string> faults;
+    ASSERT_EQ(StateStays::Limit("EAT"), 60);
+    ASSERT_EQ(StateStays::Limit("IDLE"), 10);
+    ASSERT_EQ(StateStays::Limit("WALK"), 0) << "walks have no limit";
+    for (float t = 0; t <= 70; t += 0.5f) {
+        stays.Observe(1, "Deer", "EAT", t, faults);
+        stays.Observe(2, "Hare", t < 50 ? "EAT" : "WALK", t, faults);  // 50 s of eating, then a walk
+        stays.Observe(3, "Bear", "WALK", t, faults);
+        stays.EndFrame();
+    }
+    ASSERT_EQ(faults.size(), 1u) << "only the deer, and once";
+    EXPECT_NE(faults[0].find("Deer"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("EAT"), std::string::npos) << faults[0];
+    // The deer alone goes on, idling; the others are gone and forgotten.
+    for (float t = 70.5f; t <= 85; t += 0.5f) {
+        stays.Observe(1, "Deer", "IDLE", t, faults);
+        stays.EndFrame();
+    }
+    ASSERT_EQ(faults.size(), 2u) << "14.5 s idle, longer than 10";
+    EXPECT_NE(faults[1].find("IDLE"), std::string::npos) << faults[1];
+    stays.Observe(2, "Hare", "IDLE", 90, faults);  // the hare seen again starts afresh
+    stays.Observe(2, "Hare", "IDLE", 95, faults);
+    stays.EndFrame();
+    EXPECT_EQ(faults.size(), 2u) << "5 s of idling";
+    const std::string longest = stays.Longest(95);
+    EXPECT_NE(longest.find("EAT 70.0 s"), std::string::npos) << longest;
+    EXPECT_NE(longest.find("WALK 70.0 s"), std::string::npos) << longest;
+    EXPECT_NE(longest.find("IDLE 14.5 s"), std::string::npos) << longest;
+}
+
 TEST(StepTimesTest, PercentilesWithinAPercent) {
     struct Case {
         const char* name;
