@@ -46,8 +46,10 @@ const TerrestrialBehaviour* GroundBehaviour(const EcosystemAnimal* animal) {
 
 std::string StateWord(const EcosystemAnimal& animal, const TerrestrialBehaviour& b) {
     if (b.Swiming()) return "SWIM";
-    const std::string top = animal.StateName();
-    return top == "NONE" || top == "MOVE" ? std::string(animal.InnerStateName()) : top;
+    const std::string top = animal.StateName(), inner = animal.InnerStateName();
+    // An idle that timed out sets off under MOVE with its inner state still IDLE: that is a move.
+    if (top == "MOVE" && inner == "IDLE") return top;
+    return top == "NONE" || top == "MOVE" ? inner : top;
 }
 }  // namespace
 
