@@ -67,8 +67,9 @@ extern "C" {
 typedef struct NlVec3 { float x, y, z; } NlVec3;
 typedef struct NlVec2 { float x, y; } NlVec2;
 
-/* Opaque collision record handle; 0 means none. */
-typedef struct NlCollisionRecord* NlHandle;
+/* Collision record handle: a serial number that is never reused, 0 means none; 64 bits wide with
+   every pointer size. */
+typedef uint64_t NlHandle;
 
 /* Map creation record: 18 four-byte fields, 72 bytes, no padding. */
 typedef struct NlMapConfig {

@@ -46,7 +46,7 @@ void BM_SegmentPlantRecombine(benchmark::State& state) {
         plants.push_back(std::make_unique<SubFoilageInstance>(kinds[static_cast<size_t>(i) % kinds.size()], nullptr, at,
                                                               Vector3(1), 0.3f,
                                                               engine::Quat::AngleAxis(engine::Random::Range(0.0f, 360.0f), engine::Vec::Up),
-                                                              nullptr));
+                                                              NlHandle(0)));
         combiner.AddObject(plants.back().get());
     }
     const bool overview = state.range(1) != 0;

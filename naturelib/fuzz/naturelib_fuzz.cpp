@@ -165,8 +165,8 @@ NlHandle PickHandle(Bytes& b) {
     const uint8_t mode = b.U8();
     if (mode < 150 && !g->records.empty()) return g->records[b.U8() % g->records.size()].handle;
     if (mode < 200 && !g->removed.empty()) return g->removed[b.U8() % g->removed.size()];
-    if (mode < 220) return nullptr;
-    return reinterpret_cast<NlHandle>(uintptr_t(b.U32()) << (b.U8() % 33));
+    if (mode < 220) return 0;
+    return NlHandle(b.U32()) << (b.U8() % 33);
 }
 
 void CreateMap(Bytes& b) {
@@ -355,15 +355,15 @@ void Op(Bytes& b) {
         const float x = b.Float(-10, 110), y = b.Float(-10, 110), r = b.Float(-0.5f, 3);
         const int32_t mask = b.Int(0, 127);
         NlCollisionConfig c{mask};
-        NlHandle h = reinterpret_cast<NlHandle>(uintptr_t(1));
+        NlHandle h = NlHandle(1);
         const uint8_t nulls = b.U8();
         const int32_t seg = _PlaceCollision(x, y, r, nulls < 8 ? nullptr : &h, nulls == 9 ? nullptr : &c);
         if (nulls < 8) break;
         if (!g->map || nulls == 9 || !std::isfinite(x) || !std::isfinite(y)) {
-            FUZZ_CHECK(seg == -1 && h == nullptr);
+            FUZZ_CHECK(seg == -1 && h == 0);
             break;
         }
-        FUZZ_CHECK(h != nullptr && seg >= 0 && seg < g->config.segments * g->config.segments);
+        FUZZ_CHECK(h != 0 && seg >= 0 && seg < g->config.segments * g->config.segments);
         for (const Record& rec : g->records) FUZZ_CHECK(rec.handle != h);
         for (NlHandle old : g->removed) FUZZ_CHECK(old != h);
         const float rr = std::isfinite(r) && r > 0 ? r : 0;

@@ -14,7 +14,6 @@
 #include <vector>
 
 static_assert(sizeof(NlMapConfig) == 72, "NlMapConfig must be 18 packed four-byte fields");
-static_assert(sizeof(void*) == 8, "collision handles need 64-bit pointers");
 
 namespace naturelib {
 namespace {
@@ -32,8 +31,11 @@ struct Library {
     bool raising = false;
 };
 
-constinit Library library; // constant-initialised: usable from any static initialiser
-inline Library& Lib() { return library; }
+// Made on first use, so that it serves any static initialiser.
+Library& Lib() {
+    static Library library;
+    return library;
+}
 
 inline bool Finite(float v) { return std::isfinite(v); }
 template <typename... T>
@@ -44,8 +46,6 @@ inline bool Finite(float v, T... rest) {
 // Called from inside a library callback (the update callback runs inside _ToolRaise).
 inline bool Nested() { return Reports().Depth() > 1 || Lib().raising; }
 
-inline uint64_t H(NlHandle h) { return uint64_t(reinterpret_cast<uintptr_t>(h)); }
-inline NlHandle P(uint64_t h) { return reinterpret_cast<NlHandle>(uintptr_t(h)); }
 
 Terrain* MapOrWarn(const char* site) {
     Terrain* t = Lib().terrain.get();
@@ -465,7 +465,7 @@ int32_t _PlaceCollision(float x, float y, float r, NlHandle* outHandle,
                         const NlCollisionConfig* config) {
     ApiScope scope;
     Library& lib = Lib();
-    if (outHandle) *outHandle = nullptr;
+    if (outHandle) *outHandle = 0;
     Terrain* t = MapOrWarn("_PlaceCollision");
     if (!t) return -1;
     if (!outHandle || !config) {
@@ -482,7 +482,7 @@ int32_t _PlaceCollision(float x, float y, float r, NlHandle* outHandle,
         NL_ERROR("_PlaceCollision", "_PlaceCollision: the collision registry is full");
         return -1;
     }
-    *outHandle = P(h);
+    *outHandle = h;
     return t->SegmentOf(x, y);
 }
 
@@ -496,7 +496,7 @@ int32_t _MoveCollision(float x, float y, float r, NlHandle handle) {
         return -1;
     }
     if (!(r >= 0) || !std::isfinite(r)) r = Radius(r, "_MoveCollision");
-    if (!lib.collisions->Move(H(handle), x, y, r)) {
+    if (!lib.collisions->Move(handle, x, y, r)) {
         NL_WARN("_MoveCollision", "_MoveCollision: unknown or removed handle");
         return -1;
     }
@@ -506,7 +506,7 @@ int32_t _MoveCollision(float x, float y, float r, NlHandle handle) {
 int32_t _RemoveCollision(NlHandle handle) {
     ApiScope scope;
     Library& lib = Lib();
-    if (!lib.collisions || !lib.collisions->Remove(H(handle))) {
+    if (!lib.collisions || !lib.collisions->Remove(handle)) {
         NL_WARN("_RemoveCollision", "_RemoveCollision: unknown or removed handle");
         return 0;
     }
@@ -578,7 +578,7 @@ int32_t _RaycastMaskedIgnore(float sx, float sy, float ex, float ey, float r, in
     ApiScope scope;
     if (!SweptArgs("_RaycastMaskedIgnore", sx, sy, ex, ey, r)) return 0;
     DrawLine(sx, 0, sy, ex, 0, ey, 3);
-    return Lib().collisions->AnySwept(sx, sy, ex, ey, r, uint32_t(mask), H(ignore));
+    return Lib().collisions->AnySwept(sx, sy, ex, ey, r, uint32_t(mask), ignore);
 }
 
 int32_t _RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int32_t mask) {
@@ -600,7 +600,7 @@ void _GetCollisionRegister(NlHandle* array, int32_t maxCount) {
     }
     const Library& lib = Lib();
     const size_t n = std::min(lib.lastCount, size_t(maxCount));
-    for (size_t k = 0; k < n; ++k) array[k] = P(lib.lastQuery[k]);
+    for (size_t k = 0; k < n; ++k) array[k] = lib.lastQuery[k];
 }
 
 // --- Segment meshes ---

@@ -5,7 +5,10 @@
 
 namespace naturelib {
 
-constinit Reporter reporter; // constant-initialised: usable from any static initialiser
+Reporter& Reports() {
+    static Reporter reporter;
+    return reporter;
+}
 
 void Reporter::SetLogCallbacks(NlDebugLogCallback log, NlDebugLogCallback warning,
                                NlDebugLogCallback error, NlDebugDrawCallback line,

@@ -60,8 +60,8 @@ private:
     bool flushing_ = false;
 };
 
-extern constinit Reporter reporter;
-inline Reporter& Reports() { return reporter; }
+// Made on first use, so that it serves any static initialiser.
+Reporter& Reports();
 
 // RAII scope for one entry point.
 class ApiScope {

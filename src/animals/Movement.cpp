@@ -347,7 +347,7 @@ bool Movement::Raycast(const Vector2& offset) const {
     const float r = animalGameObject ? animalGameObject->CollisionRadius : radius;
     return NatureLib::RaycastMaskedIgnore(position.x, position.z, end.x, end.y, r,
                                           AnimalController::GetCollsionFilter(isFlying),
-                                          record ? record->CollsionRefPtr : nullptr);
+                                          record ? record->CollsionRefPtr : NlHandle(0));
 }
 
 float Movement::CollisionAvoidance(const Vector3& toTarget) {

@@ -75,7 +75,7 @@ AnimalObjectInstance* AnimalController::SpawnAnimal(const Vector2& position, con
         return nullptr;
     }
 
-    NlHandle handle = nullptr;
+    NlHandle handle = 0;
     NatureLib::PlaceCollision(p, ANIMAL_SPAWN_RADIUS, handle, animalCollisionConfig);
     if (!handle) {
         engine::Destroy(&go);

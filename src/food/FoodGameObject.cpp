@@ -87,7 +87,7 @@ void FoodGameObject::SetUniformScale(float s) { trans->SetLocalScale(Vector3(s))
 
 void FoodGameObject::PlaceCollision(const Vector3& p) {
     EndCollision();
-    NlHandle handle = nullptr;
+    NlHandle handle = 0;
     const int id = NatureLib::PlaceCollision(p.x, p.z, Radius, handle, config);
     collsionObject = std::make_unique<FoodCollsionObject>(handle, Radius, Vector2(p.x, p.z), *this);
     segment = nc ? nc->GetSegement(id) : nullptr;

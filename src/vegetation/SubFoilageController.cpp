@@ -80,7 +80,7 @@ std::shared_ptr<SubFoilageInstance> SubFoilageController::SpawnSubFoilage(const 
     }
     if (y < limit) return nullptr;
 
-    NlHandle handle = nullptr;
+    NlHandle handle = 0;
     int segment;
     if (useCollsion)
         segment = NatureLib::PlaceCollision(p, r, handle, o->Solid ? solidConfig : defualtConfig);

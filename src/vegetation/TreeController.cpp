@@ -30,7 +30,7 @@ TreeObjectInstance* TreeController::PlaceTree(const Vector2& position, const Tre
         ++n;
     });
 
-    NlHandle crown = nullptr, stem = nullptr;
+    NlHandle crown = 0, stem = 0;
     const int segment = NatureLib::PlaceCollision(p, model->Radius, crown, treeCollisionConfig);
     NatureLib::PlaceCollision(p, model->StemRadius, stem, stemCollisionConfig);
 

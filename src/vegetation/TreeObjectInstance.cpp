@@ -136,7 +136,7 @@ void TreeObjectInstance::Destroy() {
     if (StemCollsionRefPtr) {
         UnregisterKey(StemCollsionRefPtr);
         NatureLib::RemoveCollision(StemCollsionRefPtr);
-        StemCollsionRefPtr = nullptr;
+        StemCollsionRefPtr = 0;
     }
     auto told = std::move(birds);
     birds.clear();

@@ -46,7 +46,7 @@ public:
     float Fade = 1;   // drawing opacity, managed by the segment
     engine::Vector3 Offset{0};
     engine::Vector3 OrgRot{0};  // Euler angles of the planting rotation
-    NlHandle StemCollsionRefPtr = nullptr;
+    NlHandle StemCollsionRefPtr = 0;
 
     // --- Frame ---
     // False when the tree is gone (felled or dead).

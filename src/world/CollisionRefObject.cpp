@@ -39,7 +39,7 @@ void CollisionRefObject::Destroy() {
     if (!CollsionRefPtr) return;
     Unregister(CollsionRefPtr);
     NatureLib::RemoveCollision(CollsionRefPtr);
-    CollsionRefPtr = nullptr;
+    CollsionRefPtr = 0;
 }
 
 void CollisionRefObject::RegisterKey(NlHandle handle) {

@@ -24,7 +24,7 @@ public:
     CollisionRefObject(const CollisionRefObject&) = delete;
     CollisionRefObject& operator=(const CollisionRefObject&) = delete;
 
-    NlHandle CollsionRefPtr = nullptr;      // the collision handle; null once destroyed
+    NlHandle CollsionRefPtr = 0;  // the collision handle; 0 once destroyed
     int64_t PtrKey = 0;                     // the handle as a registry key (kept after Destroy)
     float CollisionRadius = 0;              // world units
     engine::Vector2 CollisionPosition{0};   // the record's centre on the map (x, z)
@@ -32,7 +32,7 @@ public:
     // Shared by all subclasses.
     static inline std::unordered_map<int64_t, CollisionRefObject*> objectRegister;
 
-    [[nodiscard]] static int64_t KeyOf(NlHandle handle) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(handle)); }
+    [[nodiscard]] static int64_t KeyOf(NlHandle handle) { return static_cast<int64_t>(handle); }
     // The registered owner of a handle or key, or null.
     [[nodiscard]] static CollisionRefObject* GetByPtr(NlHandle handle) { return GetByPtr(KeyOf(handle)); }
     [[nodiscard]] static CollisionRefObject* GetByPtr(int64_t key);

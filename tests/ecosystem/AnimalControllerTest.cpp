@@ -160,7 +160,7 @@ TEST_F(AnimalControllerTest, UpdateCollisionFollowsTheAnimal) {
 TEST_F(AnimalControllerTest, UpdateCollisionWithoutHandleWarnsAndChangesNothing) {
     AnimalObjectInstance* a = SpawnAt(0);
     const NlHandle handle = a->CollsionRefPtr;
-    a->CollsionRefPtr = nullptr;
+    a->CollsionRefPtr = 0;
     std::vector<std::string> warnings;
     const int sub = engine::Log::Subscribe([&](const engine::LogEntry& e) {
         if (e.type == engine::LogType::Warning) warnings.push_back(e.text);

@@ -188,7 +188,7 @@ TEST_F(FoodWorld, ABlockedLandingPointSendsTheItemBackIntoTheInventory) {
     Build();
     const Vector2 p = Dry();
     ZoomAt(p);
-    NlHandle nest = nullptr;
+    NlHandle nest = 0;
     NatureLib::PlaceCollision(p, 0.5f, nest, CollisionConfig{CollisionMask::Nest});
     ASSERT_TRUE(inventory->Remove(FoodCategory::RedBerry));
     const int before = inventory->Count(FoodCategory::RedBerry);

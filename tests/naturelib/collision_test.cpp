@@ -10,7 +10,7 @@ using namespace nltest;
 namespace {
 NlHandle Place(float x, float y, float r, int mask, int* segment = nullptr) {
     NlCollisionConfig c{mask};
-    NlHandle h = nullptr;
+    NlHandle h = 0;
     const int s = _PlaceCollision(x, y, r, &h, &c);
     if (segment) *segment = s;
     return h;
@@ -34,7 +34,7 @@ TEST_F(DefaultMap, PlaceReturnsTheSegmentOfTheCentre) {
                           {100, 100, 99}, {-3, 50, 50}, {120, -8, 9}, {10, 10, 11}};
     for (const Case& c : cases) {
         int seg = -2;
-        EXPECT_NE(Place(c.x, c.y, 1, 1, &seg), nullptr);
+        EXPECT_NE(Place(c.x, c.y, 1, 1, &seg), NlHandle(0));
         EXPECT_EQ(seg, c.segment) << c.x << ", " << c.y;
     }
 }
@@ -92,9 +92,9 @@ TEST_F(DefaultMap, StaleAndUnknownHandlesAreHarmless) {
     ASSERT_EQ(_RemoveCollision(a), 1);
     NlHandle c = Place(32, 30, 1, 1); // may take a's slot, never its handle
     EXPECT_NE(c, a);
-    const NlHandle bogus[] = {a, nullptr, reinterpret_cast<NlHandle>(uintptr_t(1)),
-                              reinterpret_cast<NlHandle>(~uintptr_t(0)),
-                              reinterpret_cast<NlHandle>(uintptr_t(0x12345678abcdefull))};
+    const NlHandle bogus[] = {a, 0, NlHandle(1),
+                              ~NlHandle(0),
+                              NlHandle(0x12345678abcdefull)};
     for (NlHandle h : bogus) {
         Captured::Clear();
         EXPECT_EQ(_RemoveCollision(h), 0);
@@ -110,18 +110,18 @@ TEST_F(DefaultMap, RegisterNeverWritesPastMaxCount) {
     for (int k = 0; k < 50; ++k) Place(40 + k * 0.1f, 40, 0.5f, 32);
     ASSERT_EQ(_TestAllCollisionsMasked(42.5f, 40, 5, 32), 50);
     for (int max : {0, 1, 7, 49, 50, 64}) {
-        std::vector<NlHandle> out(80, reinterpret_cast<NlHandle>(uintptr_t(0xdead)));
+        std::vector<NlHandle> out(80, NlHandle(0xdead));
         _GetCollisionRegister(out.data(), max);
         const int written = std::min(max, 50);
-        for (int k = 0; k < written; ++k) EXPECT_NE(out[size_t(k)], reinterpret_cast<NlHandle>(uintptr_t(0xdead)));
+        for (int k = 0; k < written; ++k) EXPECT_NE(out[size_t(k)], NlHandle(0xdead));
         for (size_t k = size_t(written); k < out.size(); ++k)
-            ASSERT_EQ(out[k], reinterpret_cast<NlHandle>(uintptr_t(0xdead))) << "max " << max;
+            ASSERT_EQ(out[k], NlHandle(0xdead)) << "max " << max;
     }
     // A query with no result empties the register.
     EXPECT_EQ(_TestAllCollisionsMasked(5, 95, 1, 32), 0);
-    std::vector<NlHandle> out(4, nullptr);
+    std::vector<NlHandle> out(4, 0);
     _GetCollisionRegister(out.data(), 4);
-    EXPECT_EQ(out[0], nullptr);
+    EXPECT_EQ(out[0], NlHandle(0));
 }
 
 TEST_F(DefaultMap, SweptCircleTouchesAlongItsPath) {
@@ -164,7 +164,7 @@ TEST_F(DefaultMap, QueriesMatchBruteForce) {
     auto place = [&] {
         Rec r{pos(rng), pos(rng), rng() % 20 == 0 ? big(rng) : rad(rng), 1 << (rng() % 7)};
         NlHandle h = Place(r.x, r.y, r.r, r.mask);
-        ASSERT_NE(h, nullptr);
+        ASSERT_NE(h, NlHandle(0));
         shadow[h] = r;
     };
     auto check = [&](int queries) {
@@ -224,7 +224,7 @@ TEST_F(DefaultMap, DriftingRecordsStayFindable) {
     std::uniform_real_distribution<float> pos(0, 100), vel(-0.7f, 0.7f);
     std::vector<Rec> recs;
     for (int k = 0; k < 400; ++k) {
-        Rec r{nullptr, pos(rng), pos(rng), vel(rng), vel(rng)};
+        Rec r{0, pos(rng), pos(rng), vel(rng), vel(rng)};
         r.h = Place(r.x, r.y, 0.3f, 4);
         recs.push_back(r);
     }

@@ -132,15 +132,15 @@ TEST_F(Library, DestroyingTheMapForgetsItsRecords) {
     const NlMapConfig c = DefaultConfig();
     ASSERT_TRUE(_CreateMap(&c));
     NlCollisionConfig cfg{1};
-    NlHandle h = nullptr;
+    NlHandle h = 0;
     _PlaceCollision(10, 10, 1, &h, &cfg);
-    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h, NlHandle(0));
     _DestroyCurrentMap();
     ASSERT_TRUE(_CreateMap(&c));
     EXPECT_FALSE(_TestCollision(10, 10, 1));
     EXPECT_EQ(_MoveCollision(10, 10, 1, h), -1) << "a handle of the old map is stale";
     EXPECT_EQ(_RemoveCollision(h), 0);
-    NlHandle fresh = nullptr;
+    NlHandle fresh = 0;
     _PlaceCollision(10, 10, 1, &fresh, &cfg);
     EXPECT_NE(fresh, h) << "handles are never issued twice, even across maps";
 }

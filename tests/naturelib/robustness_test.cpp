@@ -58,27 +58,27 @@ std::vector<Call> BadCalls() {
         {"PlaceCollision NaN", [] {
              NlCollisionConfig c{1};
              NlHandle h = handles[0];
-             return _PlaceCollision(kNaN, 5, 1, &h, &c) == -1 && h == nullptr;
+             return _PlaceCollision(kNaN, 5, 1, &h, &c) == -1 && h == 0;
          }},
         {"PlaceCollision null config", [] {
-             NlHandle h = nullptr;
-             return _PlaceCollision(5, 5, 1, &h, nullptr) == -1 && h == nullptr;
+             NlHandle h = 0;
+             return _PlaceCollision(5, 5, 1, &h, nullptr) == -1 && h == 0;
          }},
         {"PlaceCollision null out", [] {
              NlCollisionConfig c{1};
              return _PlaceCollision(5, 5, 1, nullptr, &c) == -1 && !_TestCollision(5, 5, 2);
          }},
-        {"MoveCollision null", [] { return _MoveCollision(5, 5, 1, nullptr) == -1; }},
-        {"RemoveCollision null", [] { return _RemoveCollision(nullptr) == 0; }},
+        {"MoveCollision null", [] { return _MoveCollision(5, 5, 1, 0) == -1; }},
+        {"RemoveCollision null", [] { return _RemoveCollision(0) == 0; }},
         {"TestCollisionMasked NaN", [] { return _TestCollisionMasked(kNaN, 1, 1, -1) == 0; }},
         {"TestAllCollisionsMasked inf", [] { return _TestAllCollisionsMasked(1, kInf, 1, -1) == 0; }},
-        {"RaycastMaskedIgnore NaN", [] { return _RaycastMaskedIgnore(0, 0, kNaN, 1, 1, -1, nullptr) == 0; }},
+        {"RaycastMaskedIgnore NaN", [] { return _RaycastMaskedIgnore(0, 0, kNaN, 1, 1, -1, 0) == 0; }},
         {"RaycastAllMasked inf", [] { return _RaycastAllMasked(0, 0, kInf, 1, 1, -1) == 0; }},
         {"GetCollisionRegister null", [] { _GetCollisionRegister(nullptr, 10); return true; }},
         {"GetCollisionRegister negative", [] {
-             handles[0] = nullptr;
+             handles[0] = 0;
              _GetCollisionRegister(handles, -4);
-             return handles[0] == nullptr;
+             return handles[0] == 0;
          }},
         {"GetSegmentRegister null", [] { _GetSegmentRegister(nullptr, 3); return true; }},
         {"GetSegmentRegister zero", [] { segs[0] = 77; _GetSegmentRegister(segs, 0); return segs[0] == 77; }},
@@ -120,10 +120,10 @@ TEST_F(Library, WithoutAMapEverythingIsNeutral) {
     for (const Call& c : BadCalls()) EXPECT_TRUE(c.neutral()) << c.name;
     // Well-formed calls too.
     NlCollisionConfig cfg{1};
-    NlHandle h = reinterpret_cast<NlHandle>(uintptr_t(99));
+    NlHandle h = NlHandle(99);
     EXPECT_EQ(_GetDepth(5, 5), 0);
     EXPECT_EQ(_PlaceCollision(5, 5, 1, &h, &cfg), -1);
-    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(h, NlHandle(0));
     EXPECT_EQ(_TestAllCollisionsMasked(5, 5, 1, 1), 0);
     EXPECT_TRUE(IsZero(_GetPointByRay(50, 10, 50, 0, -1, 0, 0.001f, 10)));
     int w = 3, m = 3, k = 3;
@@ -136,9 +136,9 @@ TEST_F(Library, WithoutAMapEverythingIsNeutral) {
 
 TEST_F(DefaultMap, RadiiBelowZeroCountAsPoints) {
     NlCollisionConfig cfg{2};
-    NlHandle h = nullptr;
+    NlHandle h = 0;
     _PlaceCollision(20, 20, -3, &h, &cfg);
-    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h, NlHandle(0));
     EXPECT_FALSE(Captured::warnings.empty());
     EXPECT_TRUE(_TestCollisionMasked(20.5f, 20, 1, 2));
     EXPECT_FALSE(_TestCollisionMasked(21.5f, 20, 1, 2)) << "it is a point, not a radius-3 circle";

@@ -19,7 +19,7 @@ namespace {
 SubFoilageSegment& PlantHalf(NatureSegment& s) { return dynamic_cast<SubFoilageSegment&>(*s.SubFoilageHalf()); }
 
 NlHandle Record(const Vector2& at, float r, int mask) {
-    NlHandle h = nullptr;
+    NlHandle h = 0;
     NatureLib::PlaceCollision(at, r, h, CollisionConfig{mask});
     return h;
 }
@@ -150,7 +150,7 @@ TEST_F(SubFoilageWorld, APlantWithoutCollisionHasNoRecordButItsSegment) {
     const Vector2 p = Dry();
     auto plate = sfc->SpawnSubFoilage(nullptr, Kind(1), p, 1.5f, false);
     ASSERT_NE(plate, nullptr);
-    EXPECT_EQ(plate->CollsionRefPtr, nullptr);
+    EXPECT_EQ(plate->CollsionRefPtr, NlHandle(0));
     EXPECT_FALSE(NatureLib::TestCollisionMasked(p, 1, CollisionMask::SubFoilage));
     EXPECT_EQ(plate->Segment, nc->GetSegement(nc->GetSegementID(p)));
     // Its companions may stand on it.
@@ -302,8 +302,8 @@ TEST_F(SubFoilageWorld, CombineUsesTheLowDetailMeshWhenAskedAndPresent) {
     auto withLod = Kind();
     auto withoutLod = Kind();
     withoutLod->SharedLODMesh.reset();
-    SubFoilageInstance a(withLod, nullptr, Vector3(0), Vector3(1), 0.3f, Quat::Identity, nullptr);
-    SubFoilageInstance b(withoutLod, nullptr, Vector3(2, 0, 0), Vector3(1), 0.3f, Quat::Identity, nullptr);
+    SubFoilageInstance a(withLod, nullptr, Vector3(0), Vector3(1), 0.3f, Quat::Identity, 0);
+    SubFoilageInstance b(withoutLod, nullptr, Vector3(2, 0, 0), Vector3(1), 0.3f, Quat::Identity, 0);
     SubFoilageCombiner combiner;
     combiner.AddObject(&a);
     combiner.AddObject(&b);

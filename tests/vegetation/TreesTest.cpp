@@ -37,7 +37,7 @@ TEST_F(TreeWorld, PlacingIsRefusedOnACrownOrANestUnlessCollisionsAreIgnored) {
     EXPECT_EQ(Plant(p + Vector2(1.5f, 0)), nullptr);  // crowns of radius 1 overlap
     EXPECT_EQ(trees->GetNumberOfTrees(), 1);
 
-    NlHandle nest = nullptr;
+    NlHandle nest = 0;
     const Vector2 q = p + Vector2(0, 5);
     NatureLib::PlaceCollision(q, 0.5f, nest, CollisionConfig{CollisionMask::Nest});
     EXPECT_EQ(Plant(q), nullptr);
@@ -459,7 +459,7 @@ TEST(TreeCombinerTest, CombiningNoTreesLeavesNoMeshes) {
 
 TEST(NatureObjectInstanceTest, PlacesItsMeshAtItsPositionAndEndsNoRecordWithoutAHandle) {
     const size_t registered = CollisionRefObject::objectRegister.size();
-    NatureObjectInstance instance({3, 4, 5}, Vec::One, Quat::Identity, nullptr, 1);
+    NatureObjectInstance instance({3, 4, 5}, Vec::One, Quat::Identity, 0, 1);
     EXPECT_EQ(Vector3(instance.MeshCombineInstance.transform * Vector4(1, 0, 0, 1)), Vector3(4, 4, 5));
     EXPECT_EQ(CollisionRefObject::objectRegister.size(), registered);
     engine::Mesh mesh;

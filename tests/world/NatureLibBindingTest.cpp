@@ -60,7 +60,7 @@ class Owner : public CollisionRefObject {
 public:
     Owner(Vector2 p, float r, int mask) : CollisionRefObject(Place(p, r, mask), r, p) {}
     static NlHandle Place(Vector2 p, float r, int mask) {
-        NlHandle h = nullptr;
+        NlHandle h = 0;
         NatureLib::PlaceCollision(p, r, h, CollisionConfig{mask});
         return h;
     }
@@ -274,7 +274,7 @@ TEST_F(BindingWithMap, QueriesReachTheOwners) {
     }
     EXPECT_TRUE(NatureLib::TestCollisionMasked(Vector2(20.5f, 20), 1, CollisionMask::Animal));
     EXPECT_EQ(NatureLib::TestAllCollisions(Vector2(20.5f, 20), 1), 2);
-    std::vector<NlHandle> own(4, nullptr);
+    std::vector<NlHandle> own(4, 0);
     EXPECT_EQ(NatureLib::GetCollisionRegister(own), 2);
     EXPECT_NE(CollisionRefObject::GetByPtr(own[0]), nullptr);
     EXPECT_EQ(CollisionRefObject::GetByPtr(animal.PtrKey), &animal);
@@ -309,7 +309,7 @@ TEST_F(BindingWithMap, OwnersRegisterAndReleaseTheirRecords) {
     const size_t before = CollisionRefObject::objectRegister.size();
     {
         Owner o(Vector2(30, 30), 1, CollisionMask::Tree);
-        ASSERT_NE(o.CollsionRefPtr, nullptr);
+        ASSERT_NE(o.CollsionRefPtr, NlHandle(0));
         EXPECT_EQ(o.PtrKey, CollisionRefObject::KeyOf(o.CollsionRefPtr));
         EXPECT_EQ(o.CollisionPosition, Vector2(30, 30));
         EXPECT_EQ(CollisionRefObject::GetByPtr(o.CollsionRefPtr), &o);
@@ -321,7 +321,7 @@ TEST_F(BindingWithMap, OwnersRegisterAndReleaseTheirRecords) {
         EXPECT_EQ(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[0]), &o);
         const NlHandle h = o.CollsionRefPtr;
         o.Destroy();
-        EXPECT_EQ(o.CollsionRefPtr, nullptr);
+        EXPECT_EQ(o.CollsionRefPtr, NlHandle(0));
         EXPECT_EQ(CollisionRefObject::GetByPtr(h), nullptr);
         EXPECT_FALSE(NatureLib::TestCollisionMasked(30, 30, 1, CollisionMask::Tree)) << "the record is gone";
         o.Destroy(); // twice: nothing
@@ -331,10 +331,10 @@ TEST_F(BindingWithMap, OwnersRegisterAndReleaseTheirRecords) {
     EXPECT_EQ(CollisionRefObject::objectRegister.size(), before);
     {
         Owner noRecord(Vector2(0, 0), 1, 0);
-        CollisionRefObject zero(nullptr, 1, Vector2(5, 5));
+        CollisionRefObject zero(0, 1, Vector2(5, 5));
         EXPECT_EQ(CollisionRefObject::objectRegister.count(0), 0u) << "a zero handle is never registered";
         zero.Destroy();
-        EXPECT_EQ(CollisionRefObject::GetByPtr(nullptr), nullptr);
+        EXPECT_EQ(CollisionRefObject::GetByPtr(NlHandle(0)), nullptr);
     }
     EXPECT_EQ(CollisionRefObject::objectRegister.size(), before);
 }
@@ -348,13 +348,13 @@ TEST_F(BindingWithMap, OwnersOutlivingTheMapReleaseQuietly) {
 }
 
 TEST_F(BindingWithMap, PlaceAndMoveReportSegments) {
-    NlHandle h = nullptr;
+    NlHandle h = 0;
     EXPECT_EQ(NatureLib::PlaceCollision(Vector2(75, 35), 0.6f, h, CollisionConfig{CollisionMask::Animal}), 37);
     EXPECT_EQ(NatureLib::MoveCollision(Vector2(99.9f, 0.5f), 0.6f, h), 9);
     EXPECT_EQ(NatureLib::MoveCollision(0.5f, 99.9f, 0.6f, h), 90);
     EXPECT_EQ(NatureLib::RemoveCollision(h), 1);
     EXPECT_EQ(NatureLib::RemoveCollision(h), 0);
-    EXPECT_EQ(NatureLib::RemoveCollision(nullptr), 0);
+    EXPECT_EQ(NatureLib::RemoveCollision(0), 0);
 }
 
 TEST_F(BindingWithMap, GroundQueriesForward) {
