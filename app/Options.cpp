@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Numbers.h"
+
 namespace florimo::app {
 namespace {
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
+using engine::ParseNumber;
 
 bool HasExtension(const std::string& path, const char* wanted) {
     std::string ext = std::filesystem::path(path).extension().string();

@@ -1,12 +1,12 @@
 #include "engine/input/ScriptedInputSource.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
@@ -31,14 +31,8 @@ std::vector<std::string_view> Tokens(std::string_view line) {
     return out;
 }
 
-bool ParseFloat(std::string_view s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-bool ParseInt(std::string_view s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
+bool ParseFloat(std::string_view s, float& out) { return ParseNumber(s, out); }
+bool ParseInt(std::string_view s, int& out) { return ParseNumber(s, out); }
 bool ParseButton(std::string_view s, int& out) {
     if (s == "left") out = 0;
     else if (s == "right") out = 1;
