@@ -144,9 +144,12 @@ WorldCounts CountWorld(const engine::Scene* scene) {
 long HeapKilobytes() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
-#else
+#elif defined(__GLIBC__)
     const struct mallinfo2 m = mallinfo2();
     return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#else  // the browser's allocator: 32-bit fields are wide enough for a 32-bit heap
+    const struct mallinfo m = mallinfo();
+    return static_cast<long>((static_cast<unsigned long>(m.uordblks) + static_cast<unsigned long>(m.hblkhd)) / 1024);
 #endif
 }
 

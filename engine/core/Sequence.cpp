@@ -14,7 +14,7 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
-std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     if (p.parent && !p.root->error) {
         p.root->leaf = p.parent;
@@ -33,7 +33,7 @@ void Sequence::WaitAwaiter::await_suspend(Handle h) noexcept {
     if (kind == WaitKind::RealSeconds) root->waitUntil = static_cast<double>(Time::unscaledTime) + value;
 }
 
-std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) noexcept {
     auto& cp = child.promise();
     cp.root = parent.promise().root;
     cp.parent = parent;

@@ -12,13 +12,13 @@
 // destroyed, no code after the wait runs) when it is disabled or destroyed.
 // An exception ends the whole chain (callers of the failing step do not go on); it is logged with the
 // owner's object name and the owner is disabled, as for an exception from any component callback.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -42,11 +42,11 @@ public:
     enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, EndOfFrame };
 
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
     struct WaitAwaiter {
@@ -60,7 +60,7 @@ public:
     struct ChildAwaiter {
         Handle child;
         bool await_ready() noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() noexcept {}
         ~ChildAwaiter() {
             if (child) child.destroy();
@@ -80,7 +80,7 @@ public:
         std::exception_ptr error;  // on the root: what ended the chain
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
