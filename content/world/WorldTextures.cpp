@@ -287,7 +287,7 @@ private:
         int halvings = 0;
         if (const int limit = GroundSideLimit(); limit > 0 && job.kind != TerrainTexture::Border)
             while ((job.size >> halvings) > limit) ++halvings;
-        job.pixels = std::async(std::launch::async, [kind = job.kind, size = job.size, halvings] {
+        job.pixels = WorkerPool::Shared().Async([kind = job.kind, size = job.size, halvings] {
             Image image;
             image.pixels = TerrainPixels(kind, size, halvings);
             image.width = size >> halvings;
