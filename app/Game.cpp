@@ -6,7 +6,6 @@
 #include <ctime>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/Soak.h"
@@ -45,6 +44,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/sdl/SdlInputSource.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
@@ -266,62 +266,70 @@ int RunGame(const Options& options) {
     stopSignal = 0;
     const auto oldInt = std::signal(SIGINT, OnStopSignal);
     const auto oldTerm = std::signal(SIGTERM, OnStopSignal);
-    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    int frame = 0;
+    // One frame; false when the run is over.
+    const auto step = [&]() -> bool {
+        if (options.frames >= 0 && frame >= options.frames) return false;
+        const bool firstFrame = frame++ == 0;
         const auto frameStart = Clock::now();
         float dt;
         if (options.fixedStep) {
             dt = *options.fixedStep;
         } else {
-            dt = frame == 0 ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - last).count();
+            dt = firstFrame ? 1.0f / 60.0f : std::chrono::duration<float>(frameStart - last).count();
             last = frameStart;
         }
         // The loaded scene becomes active at the end of a frame; its first frame is the next one.
         const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
         const auto stepStart = Clock::now();
         runtime.Step(dt);
-        if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count(), &runtime.ActiveScene())) break;
+        if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count(), &runtime.ActiveScene())) return false;
         if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
             firstFrameLogged = true;
             const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
             Log::Message("florimo: first frame after " + std::to_string(ms) + " ms");
         }
-        if (runtime.QuitRequested() || stopSignal) break;
-        if (interactive && QualitySettings::targetFrameRate > 0) {
-            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / QualitySettings::targetFrameRate));
-        } else if (!options.fixedStep && options.headless && options.frames < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-    }
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
-    const int stoppedBy = stopSignal;
-    if (stoppedBy) Log::Message("florimo: stopped by signal " + std::to_string(stoppedBy) + " after the frame under way");
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    char line[160];
-    std::snprintf(line, sizeof(line), "florimo: ran %d frames (%.2f ms per frame, %s)", Time::frameCount,
-                  Time::frameCount > 0 ? seconds * 1000.0 / Time::frameCount : 0.0, renderer.Backend().Name());
-    Log::Message(line);
+        return !runtime.QuitRequested() && !stopSignal;
+    };
+    const auto frameSeconds = [&]() -> double {
+        if (interactive && QualitySettings::targetFrameRate > 0) return 1.0 / QualitySettings::targetFrameRate;
+        if (!options.fixedStep && options.headless && options.frames < 0) return 0.016;
+        return 0;
+    };
+    // What follows the last frame: the run's files and its exit status.
+    const auto finish = [&]() -> int {
+        std::signal(SIGINT, oldInt);
+        std::signal(SIGTERM, oldTerm);
+        const int stoppedBy = stopSignal;
+        if (stoppedBy) Log::Message("florimo: stopped by signal " + std::to_string(stoppedBy) + " after the frame under way");
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        char line[160];
+        std::snprintf(line, sizeof(line), "florimo: ran %d frames (%.2f ms per frame, %s)", Time::frameCount,
+                      Time::frameCount > 0 ? seconds * 1000.0 / Time::frameCount : 0.0, renderer.Backend().Name());
+        Log::Message(line);
 
-    if (recorder && !recorder->Finish(*audio)) return 1;
-    if (!options.dumpState.empty()) {
-        std::string error;
-        if (!Files::WriteAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
-            std::fprintf(stderr, "florimo: cannot write the state: %s\n", error.c_str());
-            return 1;
+        if (recorder && !recorder->Finish(*audio)) return 1;
+        if (!options.dumpState.empty()) {
+            std::string error;
+            if (!Files::WriteAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
+                std::fprintf(stderr, "florimo: cannot write the state: %s\n", error.c_str());
+                return 1;
+            }
+            Log::Message("florimo: wrote " + options.dumpState);
         }
-        Log::Message("florimo: wrote " + options.dumpState);
-    }
-    if (soak) {
-        Log::Message(soak->Summary());
-        if (!soak->Passed()) return 1;
-    }
-    if (!options.screenshot.empty()) {
-        if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
-        Log::Message("florimo: wrote " + options.screenshot);
-    }
-    // The shell's convention for a process ended by a signal, so a caller sees the run was cut short.
-    return stoppedBy ? 128 + stoppedBy : 0;
+        if (soak) {
+            Log::Message(soak->Summary());
+            if (!soak->Passed()) return 1;
+        }
+        if (!options.screenshot.empty()) {
+            if (!ScreenCapture::CaptureScreenshot(options.screenshot)) return 1;
+            Log::Message("florimo: wrote " + options.screenshot);
+        }
+        // The shell's convention for a process ended by a signal, so a caller sees the run was cut short.
+        return stoppedBy ? 128 + stoppedBy : 0;
+    };
+    return MainLoop::Run(step, frameSeconds, finish);
 }
 
 }  // namespace florimo::app

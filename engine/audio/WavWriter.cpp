@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 namespace {
 void Append(std::string& out, uint32_t v, int bytes) {
@@ -96,6 +98,7 @@ bool WavWriter::Close() {
         std::filesystem::remove(temp, ec);
         ok = false;
     }
+    if (ok) Files::Written();
     return ok;
 }
 

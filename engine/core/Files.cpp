@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace engine::Files {
@@ -32,7 +33,18 @@ std::string TempName(const std::string& target) {
     return target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(static_cast<unsigned long long>(now) & 0xffffff);
 }
+
+std::function<void()>& FilesWriteListener() {
+    static std::function<void()> listener;
+    return listener;
+}
 }  // namespace
+
+void SetWriteListener(std::function<void()> listener) { FilesWriteListener() = std::move(listener); }
+
+void Written() {
+    if (FilesWriteListener()) FilesWriteListener()();
+}
 
 bool ReadWhole(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error) {
     bytes.clear();
@@ -128,6 +140,7 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         ::unlink(temp.c_str());
         return false;
     }
+    Written();
     return true;
 }
 

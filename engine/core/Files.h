@@ -2,6 +2,7 @@
 // Whole-file writes that never leave half a file at the target.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,12 @@ namespace engine::Files {
 
 // The file a path names: a symbolic link's target, else the path itself.
 [[nodiscard]] std::string Resolve(const std::string& path);
+
+// Told after each file the program wrote to keep (WriteAtomically does so itself; other writers call
+// Written()): a platform whose files live in memory copies them to lasting storage. One listener,
+// set before any writer runs (an empty function removes it); Written() may be called from any
+// thread, so the listener must be safe to call from any.
+void SetWriteListener(std::function<void()> listener);
+void Written();
 
 }  // namespace engine::Files
