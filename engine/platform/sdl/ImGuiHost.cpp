@@ -8,13 +8,24 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// The renderer backend is compiled for one kind of GL: OpenGL ES 3.0 in the browser build, desktop
+// OpenGL 3.3 core otherwise (whose loader cannot serve an ES context).
+#if defined(IMGUI_IMPL_OPENGL_ES3)
+constexpr bool ImGuiRendererIsGles = true;
+constexpr const char* ImGuiShaderHeader = "#version 300 es";
+#else
+constexpr bool ImGuiRendererIsGles = false;
+constexpr const char* ImGuiShaderHeader = "#version 330 core";
+#endif
+}  // namespace
 
 std::unique_ptr<ImGuiHost> ImGuiHost::Open() {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     int profile = 0;
     if (!window || !context || SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile) != 0 ||
-        profile == SDL_GL_CONTEXT_PROFILE_ES)
+        (profile == SDL_GL_CONTEXT_PROFILE_ES) != ImGuiRendererIsGles)
         return nullptr;
     if (ImGui::GetCurrentContext()) {
         Log::Warning("Interface: a context exists already; no second host");
@@ -24,7 +35,7 @@ std::unique_ptr<ImGuiHost> ImGuiHost::Open() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing to remember between runs
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init(ImGuiShaderHeader)) {
         Log::Warning("Interface: the backends could not start; no interface is drawn");
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
