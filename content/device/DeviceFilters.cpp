@@ -20,7 +20,7 @@ void RegisterDeviceFilters(const std::string& jsonText) {
     }
     for (const auto& [name, value] : j.items()) {
         if (name.starts_with("_")) continue;
-        Resources::RegisterFactory<DeviceLockFilter>("Device/" + name, [name, value] {
+        Resources::RegisterFactory<DeviceLockFilter>("Device/" + name, [name = std::string(name), value = nlohmann::json(value)] {
             auto filter = DeviceLockFilter::FromJson(name, value);
             filter->OnEnable();
             return filter;

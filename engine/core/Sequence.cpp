@@ -21,7 +21,7 @@ coro::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcep
         return p.parent;
     }
     p.root->finished = true;
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 void Sequence::WaitAwaiter::await_suspend(Handle h) noexcept {

@@ -164,9 +164,10 @@ const BirdPlacement* TreeObjectInstance::SubscribeBirdInterest(ITreeBird* flyer)
 
 void TreeObjectInstance::UnsubscribeBirdInterest(ITreeBird* flyer) {
     if (destroyed) return;
-    if (auto it = std::find(usedPlacements.begin(), usedPlacements.end(), flyer); it != usedPlacements.end())
+    const auto isFlyer = [flyer](const engine::Ref<ITreeBird>& r) { return r.Get() == flyer; };
+    if (auto it = std::find_if(usedPlacements.begin(), usedPlacements.end(), isFlyer); it != usedPlacements.end())
         *it = nullptr;
-    if (auto it = std::find(birds.begin(), birds.end(), flyer); it != birds.end()) birds.erase(it);
+    if (auto it = std::find_if(birds.begin(), birds.end(), isFlyer); it != birds.end()) birds.erase(it);
 }
 
 bool TreeObjectInstance::HasAvailableBirdPlacements() const {
