@@ -6,7 +6,10 @@ FUZZ_SECONDS ?= 300
 SOAK_MINUTES ?= 60
 SOAK_SEEDS ?= 1 2 3
 
-.PHONY: setup configure build run test sanitize bench fuzz soak clean
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: setup configure build run test sanitize bench fuzz soak web serve web-test web-figures clean
 
 setup:
 	@bash scripts/setup
@@ -52,5 +55,22 @@ soak: setup
 	  grep -E "^soak: [0-9.]+ simulated|^soak: longest|Maximum resident|Elapsed" build-sanitize/soak-$$seed.log; \
 	done
 
+# The browser build (build-web/: the page, its .wasm, .js and data), its server and its test.
+web:
+	@JOBS=$(JOBS) bash scripts/web
+
+# Serves the page on HOST:PORT (127.0.0.1:8080) with the headers a threaded page needs; any other
+# host than the loopback one gets HTTPS with a self-signed certificate (see the README).
+serve: web
+	@python3 web/serve.py --host $(HOST) --port $(PORT)
+
+# Headless Chromium plays the page: first frame, a tap, a drag with a tool, the state and a screenshot.
+web-test: web
+	@bash web/test/run
+
+# Download size, start-up times and frame times of the page against the native build.
+web-figures: web build
+	@bash web/test/run --figures
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-web

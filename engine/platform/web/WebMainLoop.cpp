@@ -1,6 +1,7 @@
 // The browser's frame loop: the page calls the frame once per display refresh. After a frame that
 // wrote lasting files (preferences, the sound cache), the page's file system is copied to IndexedDB.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -46,8 +47,10 @@ int Run(std::function<bool()> frame, std::function<double()>, std::function<int(
     webFrame = std::move(frame);
     webFinish = std::move(finish);
     Files::SetWriteListener([] { webFilesWritten = true; });
-    emscripten_set_main_loop(WebFrame, 0, true);  // does not return
-    return 0;
+    emscripten_set_main_loop(WebFrame, 0, false);
+    // For measuring, the page may ask for frames as fast as they come rather than one per refresh.
+    if (EM_ASM_INT({ return Module.florimoImmediate ? 1 : 0; })) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    emscripten_unwind_to_js_event_loop();  // leaves the caller's stack as it is; does not return
 }
 
 }  // namespace engine::MainLoop

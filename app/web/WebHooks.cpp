@@ -1,0 +1,17 @@
+// What the page and its tests may ask the running game, from JavaScript between frames:
+//   Module.ccall('florimo_state', 'string')       -> the world's JSON snapshot, as --dump-state writes it
+//   Module.ccall('florimo_frame_count', 'number') -> frames run so far
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/StateDump.h"
+#include "engine/core/Time.h"
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* florimo_state() {
+    static std::string text;  // valid until the next call
+    text = florimo::app::WorldState().dump();
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int florimo_frame_count() { return engine::Time::frameCount; }

@@ -1,0 +1,77 @@
+# The browser build (emscripten: WebAssembly, WebGL 2 = OpenGL ES 3.0). Configured by scripts/web
+# with the emscripten toolchain; SDL2 and Dear ImGui come from Debian's source packages, built by
+# scripts/web-deps (FLORIMO_WEB_SDL2, FLORIMO_WEB_IMGUI). The header-only libraries are Debian's,
+# seen through a folder of links so that the host's own system headers stay out of the compile.
+set(FLORIMO_WEB_SDL2 "" CACHE PATH "SDL2 built for the browser (install prefix)")
+set(FLORIMO_WEB_IMGUI "" CACHE PATH "Dear ImGui sources")
+set(FLORIMO_WEB_POOL 8 CACHE STRING "Worker threads started with the page")
+if(NOT FLORIMO_WEB_SDL2 OR NOT FLORIMO_WEB_IMGUI)
+  message(FATAL_ERROR "the browser build needs FLORIMO_WEB_SDL2 and FLORIMO_WEB_IMGUI (scripts/web sets them)")
+endif()
+
+# Every object: threads (a pool started with the page), C++ exceptions (a component's exception is
+# caught at its pass), tail calls (the sequences' symmetric transfer).
+set(FLORIMO_WEB_FLAGS -pthread -fexceptions -mtail-call)
+add_compile_options(${FLORIMO_WEB_FLAGS})
+add_link_options(${FLORIMO_WEB_FLAGS})
+
+set(FLORIMO_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${FLORIMO_HOST_HEADERS})
+foreach(dir glm nlohmann stb)
+  if(NOT EXISTS ${FLORIMO_HOST_HEADERS}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${FLORIMO_HOST_HEADERS}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS})
+add_library(PkgConfig::FLORIMO_STB INTERFACE IMPORTED)
+target_include_directories(PkgConfig::FLORIMO_STB SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS}/stb)
+
+# SDL2, static, with threads.
+add_library(SDL2::SDL2 INTERFACE IMPORTED)
+target_include_directories(SDL2::SDL2 SYSTEM INTERFACE ${FLORIMO_WEB_SDL2}/include ${FLORIMO_WEB_SDL2}/include/SDL2)
+target_link_libraries(SDL2::SDL2 INTERFACE ${FLORIMO_WEB_SDL2}/lib/libSDL2.a)
+
+# Dear ImGui with its SDL2 backend and its OpenGL ES 3.0 renderer.
+add_library(florimo_imgui STATIC
+  ${FLORIMO_WEB_IMGUI}/imgui.cpp ${FLORIMO_WEB_IMGUI}/imgui_draw.cpp ${FLORIMO_WEB_IMGUI}/imgui_tables.cpp
+  ${FLORIMO_WEB_IMGUI}/imgui_widgets.cpp ${FLORIMO_WEB_IMGUI}/backends/imgui_impl_sdl.cpp
+  ${FLORIMO_WEB_IMGUI}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(florimo_imgui SYSTEM PUBLIC ${FLORIMO_WEB_IMGUI})
+target_compile_definitions(florimo_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
+target_link_libraries(florimo_imgui PRIVATE SDL2::SDL2)
+set_target_properties(florimo_imgui PROPERTIES UNITY_BUILD OFF)
+add_library(PkgConfig::FLORIMO_IMGUI ALIAS florimo_imgui)
+
+# The page: the game's data assets (JSON, demo scripts) packed beside the .wasm, the page itself
+# from web/shell.html, lasting storage through IndexedDB.
+function(florimo_web_page target)
+  set(data ${CMAKE_BINARY_DIR}/data)
+  file(GLOB_RECURSE assets RELATIVE ${PROJECT_SOURCE_DIR}/content CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/content/*.json ${PROJECT_SOURCE_DIR}/content/*.txt)
+  set(staged)
+  foreach(a ${assets})
+    add_custom_command(OUTPUT ${data}/content/${a}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/content/${a} ${data}/content/${a}
+      DEPENDS ${PROJECT_SOURCE_DIR}/content/${a} VERBATIM)
+    list(APPEND staged ${data}/content/${a})
+  endforeach()
+  add_custom_target(${target}_data DEPENDS ${staged})
+  add_dependencies(${target} ${target}_data)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/web/WebHooks.cpp)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
+  target_link_options(${target} PRIVATE
+    "SHELL:--preload-file ${data}/content@/content"
+    "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html"
+    -lidbfs.js -sFETCH=1
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=1GB
+    -sSTACK_SIZE=1MB
+    -sPTHREAD_POOL_SIZE=${FLORIMO_WEB_POOL}
+    -sEXIT_RUNTIME=0
+    -sMINIFY_HTML=0
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+endfunction()
