@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Downloads.h"
 
 namespace florimo {
 using engine::Log;
@@ -163,6 +164,7 @@ void DesktopAlbum::SaveImageToCameraRoll(Vesk::Camera::Native& native, const std
         reply["status"] = "Failed";
     } else if (std::optional<std::string> path = Write(png, albumName, error)) {
         Log::Message("Photo album: wrote " + *path);
+        engine::Downloads::Offer(*path);
         reply["status"] = "Success";
         reply["payload"] = *path;
     } else {
