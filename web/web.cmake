@@ -13,6 +13,8 @@ endif()
 # caught at its pass), tail calls (the sequences' symmetric transfer).
 set(FLORIMO_WEB_FLAGS -pthread -fexceptions -mtail-call)
 add_compile_options(${FLORIMO_WEB_FLAGS})
+# libc++ 13 has only the experimental coroutine header, which clang 14 warns about at every coroutine.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(${FLORIMO_WEB_FLAGS})
 
 set(FLORIMO_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
@@ -68,7 +70,6 @@ function(florimo_web_page target)
     -lidbfs.js -sFETCH=1
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=1GB
-    -sSTACK_SIZE=1MB
     -sPTHREAD_POOL_SIZE=${FLORIMO_WEB_POOL}
     -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0
