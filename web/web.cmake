@@ -9,9 +9,15 @@ if(NOT FLORIMO_WEB_SDL2 OR NOT FLORIMO_WEB_IMGUI)
   message(FATAL_ERROR "the browser build needs FLORIMO_WEB_SDL2 and FLORIMO_WEB_IMGUI (scripts/web sets them)")
 endif()
 
-# Every object: threads (a pool started with the page), C++ exceptions (a component's exception is
-# caught at its pass), tail calls (the sequences' symmetric transfer).
-set(FLORIMO_WEB_FLAGS -pthread -fexceptions -mtail-call)
+# Every object: C++ exceptions (a component's exception is caught at its pass), tail calls (the
+# sequences' symmetric transfer). With FLORIMO_WEB_THREADS the worker pool's threads start with the
+# page; that needs an SDL2 compiled with -pthread too, which the cached one is not yet, so the page
+# runs its pool's work on the main thread for now.
+option(FLORIMO_WEB_THREADS "Worker threads in the page (needs SDL2 built with -pthread)" OFF)
+set(FLORIMO_WEB_FLAGS -fexceptions -mtail-call)
+if(FLORIMO_WEB_THREADS)
+  list(APPEND FLORIMO_WEB_FLAGS -pthread)
+endif()
 add_compile_options(${FLORIMO_WEB_FLAGS})
 # libc++ 13 has only the experimental coroutine header, which clang 14 warns about at every coroutine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
@@ -70,7 +76,7 @@ function(florimo_web_page target)
     -lidbfs.js -sFETCH=1
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=1GB
-    -sPTHREAD_POOL_SIZE=${FLORIMO_WEB_POOL}
+    $<$<BOOL:${FLORIMO_WEB_THREADS}>:-sPTHREAD_POOL_SIZE=${FLORIMO_WEB_POOL}>
     -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 
 namespace engine {
 
@@ -13,7 +14,12 @@ WorkerPool& WorkerPool::Shared() {
 
 WorkerPool::WorkerPool(int workers) {
     threads.reserve(static_cast<size_t>(std::max(0, workers)));
-    for (int i = 0; i < workers; ++i) threads.emplace_back([this] { Loop(); });
+    // Where threads cannot start (a page without them) the pool keeps those it has, perhaps none,
+    // and the callers do the work themselves.
+    try {
+        for (int i = 0; i < workers; ++i) threads.emplace_back([this] { Loop(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 WorkerPool::~WorkerPool() {
