@@ -1,5 +1,6 @@
 #include "content/sounds/SoundCatalogue.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "content/core/ContentDir.h"
 #include "content/sounds/SoundRecipes.h"
@@ -133,21 +135,29 @@ std::shared_ptr<AudioClip> FromCache(const std::string& file, const std::string&
         clip = AudioClip::LoadWavFromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), name);
     if (!clip || clip->samples() == 0 || clip->frequency() != rate) {
         Log::Warning("sounds: the cached '" + fs::path(file).filename().string() + "' is damaged; it is made again");
-        fs::remove_all(file, ec);  // a folder or a special file in its place goes too
-        fs::remove(file + ".sum", ec);
+        // A folder or special file in its place goes; a damaged file is replaced when the sound is kept.
+        if (!fs::is_regular_file(status)) fs::remove_all(file, ec);
         return nullptr;
     }
     clip->name = name;
     return clip;
 }
 
-// Keeps a made sound and its note; a sound that cannot be kept is made again on the next start.
+// Keeps a made sound and its note; a sound that cannot be kept is made again on the next start. The
+// note goes first and the sound is renamed into place after it: another game starting at the same moment
+// (sounds are made the same way every time) sees either no sound yet or a sound with its note.
 void ToCache(const std::string& file, std::span<const float> samples, int channels, int rate) {
     if (file.empty()) return;
+    static std::atomic<unsigned> made{0};
+    const std::string temp = file + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
     std::string bytes, error;
-    if (!WavWriter::WriteFile(file, samples, channels, rate) || !Files::ReadWhole(file, size_t{64} << 20, bytes, error) ||
-        !Files::WriteAtomically(file + ".sum", SumNote(bytes), error))
+    std::error_code ec;
+    if (!WavWriter::WriteFile(temp, samples, channels, rate) || !Files::ReadWhole(temp, size_t{64} << 20, bytes, error) ||
+        !Files::WriteAtomically(file + ".sum", SumNote(bytes), error) || (std::filesystem::rename(temp, file, ec), ec)) {
+        if (error.empty() && ec) error = ec.message();
         Log::Warning("sounds: cannot keep '" + file + "'" + (error.empty() ? "" : ": " + error));
+        std::filesystem::remove(temp, ec);
+    }
 }
 }  // namespace
 
