@@ -69,8 +69,10 @@ void Runtime::Step(float unscaledDelta) {
     Time::realtimeSinceStartup = std::chrono::duration<float>(Clock::now() - startedAt).count();
 
     Scene& scene = scenes->ActiveScene();
+    Scene& lasting = scenes->PersistentScene();
     RunHooks(FramePhase::Input);
     scene.StartPending();
+    lasting.StartPending();
 
     fixedAccumulator += Time::deltaTime;
     int steps = 0;
@@ -81,6 +83,7 @@ void Runtime::Step(float unscaledDelta) {
         float dt = Time::deltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         scene.FixedUpdate();
+        lasting.FixedUpdate();
         Time::deltaTime = dt;
         Time::inFixedTimeStep = false;
         ++steps;
@@ -88,12 +91,15 @@ void Runtime::Step(float unscaledDelta) {
     if (steps == 10) fixedAccumulator = 0;
 
     scene.Update();
+    lasting.Update();
     sequences.ResumeAfterUpdate();
     RunHooks(FramePhase::AfterUpdate);
     scene.LateUpdate();
+    lasting.LateUpdate();
     RunHooks(FramePhase::Render);
     sequences.ResumeEndOfFrame();
     scene.ProcessDestroyed();
+    lasting.ProcessDestroyed();
     scenes->EndOfFrame();
     RunHooks(FramePhase::EndOfFrame);
 }
@@ -106,6 +112,7 @@ void Runtime::SetApplicationPaused(bool value) {
     if (paused == value) return;
     paused = value;
     scenes->ActiveScene().ApplicationPause(value);
+    scenes->PersistentScene().ApplicationPause(value);
 }
 
 }  // namespace engine

@@ -306,10 +306,12 @@ void Destroy(Component* component) {
 
 // --- SceneManager ---
 
-SceneManager::SceneManager() : active(std::make_unique<Scene>("Untitled")) {}
+SceneManager::SceneManager()
+    : active(std::make_unique<Scene>("Untitled")), persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 SceneManager::~SceneManager() {
     background.reset();
     active.reset();
+    persistent.reset();
 }
 
 void SceneManager::RegisterScene(const std::string& sceneName, Builder builder) {

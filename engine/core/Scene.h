@@ -176,6 +176,10 @@ public:
     void RegisterScene(const std::string& name, Builder builder);
     [[nodiscard]] bool HasScene(const std::string& name) const { return builders.count(name) != 0; }
     [[nodiscard]] Scene& ActiveScene() { return *active; }
+    // Objects that outlive scene changes (a service living across the whole run) are made here. It runs
+    // its passes right after the active scene's each frame, but is not drawn (cameras and renderers
+    // belong to the active scene). It goes when the manager does.
+    [[nodiscard]] Scene& PersistentScene() { return *persistent; }
 
     // Replaces the active scene at the end of the frame. Unknown names are logged and ignored.
     void LoadScene(const std::string& name);
@@ -188,6 +192,7 @@ public:
 private:
     std::map<std::string, Builder> builders;
     std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> persistent;
     std::string pendingLoad;
     struct Background {
         std::string name;
