@@ -34,6 +34,18 @@
 #include "content/world/WorldScene.h"
 #include "content/sounds/SoundCatalogue.h"
 #include "src/service/Service.h"
+#include "content/service/HomeTiles.h"
+#include "content/service/ServiceContent.h"
+#include "app/ShellState.h"
+#include "engine/core/Prefs.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/sdl/ImGuiHost.h"
+#include <imgui.h>
+#include "engine/input/Input.h"
+#include "src/gui/LoaderController.h"
+#include "src/service/Controller.h"
+#include "src/service/DesktopHost.h"
+#include "src/service/Facade.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/audio/null/NullAudioOutput.h"
@@ -187,29 +199,56 @@ int RunGame(const Options& options) {
 
     Runtime runtime;
     const std::optional<DayTime> holdTime = content::ParseDayTime(options.time);
+    // A plain launch goes the whole way from the intro; runs that open a given place open it at once.
+    const bool opensAtOnce = options.frames >= 0 || !options.script.empty() || options.sceneGiven ||
+                             !options.view.empty() || options.autoplay || options.soakMinutes;
+    const bool wholePath = options.startup || !opensAtOnce;
     const content::StartView startView = options.view == "zoom"       ? content::StartView::Zoom
                                          : options.view == "overview" ? content::StartView::Overview
                                          : options.view == "home"     ? content::StartView::Home
-                                         : (!options.script.empty() || options.frames >= 0) && !options.autoplay
+                                         : (!options.script.empty() || options.frames >= 0) && !options.autoplay && !wholePath
                                              ? content::StartView::Overview
                                              : content::StartView::Home;
     content::SetSoundCacheDir(content::DefaultSoundCacheDir());  // sounds are made on the first start only
     content::RegisterAnimalTemplates();
-    runtime.Scenes().RegisterScene("Main", [holdTime, startView](Scene& scene) {
-        content::RegisterTreeContent();  // the tree colours, before the world's materials take them
-        content::BuildWorld(scene, false);
-        content::BuildViews(scene, startView);
-        content::BuildDayCycle(scene, holdTime);
-        TreeController& trees = content::BuildTrees(scene);
-        content::BuildGroundCover(scene);  // the ground-plant controller, the food and the inventory
-        content::Tools tools = content::AddPlayerTools(scene);  // the touch service and the tools
-        (void)content::AddTreeTools(scene, tools);
-        content::BuildZoomViewGui(scene);  // after the touch service: its bars poll buttons the service set
-        const content::Ecosystem eco = content::BuildEcosystem(scene, &trees, &tools);  // after the animal templates
-        if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
-        content::BuildEffects(scene);
-        content::AddAudio(scene);
-    });
+    // The main scene in steps, so the loader's background load spreads it over frames.
+    struct MainParts {
+        TreeController* trees = nullptr;
+        std::optional<content::Tools> tools;
+    };
+    auto parts = std::make_shared<MainParts>();
+    runtime.Scenes().RegisterScene(
+        "Main", std::vector<SceneManager::Builder>{
+                    [](Scene& scene) {
+                        content::RegisterTreeContent();  // the tree colours, before the world's materials take them
+                        content::BuildWorld(scene, false);
+                    },
+                    [startView, holdTime](Scene& scene) {
+                        content::BuildViews(scene, startView);
+                        content::BuildDayCycle(scene, holdTime);
+                    },
+                    [parts](Scene& scene) { parts->trees = &content::BuildTrees(scene); },
+                    // The ground-plant controller, the food and the inventory.
+                    [](Scene& scene) { content::BuildGroundCover(scene); },
+                    [parts](Scene& scene) {
+                        parts->tools = content::AddPlayerTools(scene);  // the touch service and the tools
+                        (void)content::AddTreeTools(scene, *parts->tools);
+                        content::BuildZoomViewGui(scene);  // after the touch service: its bars poll buttons the service set
+                    },
+                    [parts](Scene& scene) {
+                        // After the animal templates.
+                        const content::Ecosystem eco = content::BuildEcosystem(scene, parts->trees, &*parts->tools);
+                        if (eco.animals) content::AssembleAnimals(scene, *eco.animals);
+                    },
+                    [](Scene& scene) { content::BuildEffects(scene); },
+                    [](Scene& scene) {
+                        content::AddAudio(scene);
+                        content::AddShellLink(scene);
+                    },
+                });
+    content::RegisterServiceContent();
+    runtime.Scenes().RegisterScene("Intro", content::BuildIntroScene);
+    runtime.Scenes().RegisterScene("Loader", content::BuildLoaderScene);
     runtime.Scenes().RegisterScene("AnimalSlope", [startView](Scene& scene) { content::BuildAnimalSlopeScene(scene, startView); });
     content::RegisterWildlifeScenes(runtime.Scenes(), startView);
     runtime.Scenes().RegisterScene("Bedtime", [startView](Scene& scene) { content::BuildBedtimeScene(scene, startView); });
@@ -226,6 +265,11 @@ int RunGame(const Options& options) {
     content::RegisterGuiArt();
     content::SetLineUpClip(options.clip);
     content::RegisterAnimalLineUp(runtime.Scenes());
+    const std::string firstScene = wholePath ? "Intro" : options.scene;
+    LoaderController::DefaultMainScene = options.scene;
+    // The loader makes the sounds on worker threads while the hare looks around.
+    LoaderController::WarmUp = [] { content::PrefetchSounds(); };
+    LoaderController::WarmedUp = [] { return content::SoundsPrefetched(); };
     // A wrong scene name is refused before any window or sound opens.
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
@@ -236,8 +280,41 @@ int RunGame(const Options& options) {
     if (!backend) return 1;
     if (window) window->AttachTo(runtime);
     RenderSystem renderer(runtime, std::move(backend));
-    // The diagnostic overlays' interface frame, drawn over each finished frame (windows with desktop GL).
-    const auto diagnostics = window ? DiagnosticsGui::Host::Open(renderer, options.diagnostics) : nullptr;
+    // The immediate-mode interface over each finished frame (windows with desktop GL): the diagnostic
+    // overlays, the parental gate and the grown-ups' settings. It reads the game's own pointer, so a
+    // script drives it as a hand does.
+    const auto imgui = window ? ImGuiHost::Open() : nullptr;
+    const int imguiOverlay = imgui ? renderer.AddOverlay([&imgui] { imgui->Frame(); }) : 0;
+    struct OverlayOff {
+        RenderSystem& renderer;
+        int id;
+        ~OverlayOff() {
+            if (id) renderer.RemoveOverlay(id);
+        }
+    } overlayOff{renderer, imguiOverlay};
+    if (imgui)
+        imgui->SetInputOverride([](ImGuiIO& io) {
+            const Vector2 p = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+            io.MousePos = ImVec2(p.x, static_cast<float>(Screen::height) - p.y);
+            io.MouseDown[0] = Input::GetMouseButton(0) || Input::touchCount() > 0;
+        });
+    const auto diagnostics = DiagnosticsGui::Host::Open(imgui.get(), options.diagnostics);
+    // The host platform of a computer; the shell reaches it through the facade.
+    DesktopHost::Settings hostSettings;
+    hostSettings.openUrl = [](const std::string& url) { return OpenInBrowser(url); };
+    {
+        const std::string prefs = Prefs::Path();
+        const size_t slash = prefs.find_last_of('/');
+        if (slash != std::string::npos) hostSettings.logPath = prefs.substr(0, slash + 1) + "service-log.txt";
+    }
+    hostSettings.imgui = imgui.get();
+    DesktopHost::TileFactory = [](Scene& scene, HomeTile tile) { return content::MakeHomeTile(scene, tile); };
+    DesktopHost host(std::move(hostSettings));
+    Controller::IsQuitting = false;
+    Facade::SetHost(&host);
+    struct HostRelease {
+        ~HostRelease() { Facade::SetHost(nullptr); }
+    } hostRelease;
     std::unique_ptr<InputSource> inputSource;
     if (!OpenInput(options, startView != content::StartView::Home, window.get(), inputSource)) return 2;
     InputSystem input(runtime, std::move(inputSource), options.touch ? DeviceType::Handheld : DeviceType::Desktop);
@@ -256,7 +333,7 @@ int RunGame(const Options& options) {
         audio = AudioSystem::Open(runtime, !options.headless);
     }
 
-    runtime.Scenes().LoadScene(options.scene);
+    runtime.Scenes().LoadScene(firstScene);
 
     const auto started = Clock::now();
     bool firstFrameLogged = false;
@@ -267,6 +344,8 @@ int RunGame(const Options& options) {
     const auto oldInt = std::signal(SIGINT, OnStopSignal);
     const auto oldTerm = std::signal(SIGTERM, OnStopSignal);
     int frame = 0;
+    std::string lastScene;
+    double worstLoaderFrame = 0;
     // One frame; false when the run is over.
     const auto step = [&]() -> bool {
         if (options.frames >= 0 && frame >= options.frames) return false;
@@ -280,9 +359,29 @@ int RunGame(const Options& options) {
             last = frameStart;
         }
         // The loaded scene becomes active at the end of a frame; its first frame is the next one.
-        const bool sceneWasActive = runtime.ActiveScene().Name() == options.scene;
+        const std::string sceneBefore = runtime.ActiveScene().Name();
+        const bool sceneWasActive = sceneBefore == firstScene;
         const auto stepStart = Clock::now();
         runtime.Step(dt);
+        if (sceneBefore != lastScene) {
+            lastScene = sceneBefore;
+            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
+            if (sceneBefore == "Loader" || (sceneBefore == "Main" && wholePath))
+                Log::Message("florimo: " + sceneBefore + "'s first frame after " + std::to_string(ms) + " ms");
+        }
+        // The loader's frames while it shows (the last one, which hands over to the main scene under
+        // the full white, is told apart).
+        if (sceneBefore == "Loader") {
+            const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+            if (runtime.ActiveScene().Name() == "Loader") {
+                worstLoaderFrame = std::max(worstLoaderFrame, frameMs);
+            } else {
+                char worst[128];
+                std::snprintf(worst, sizeof(worst), "florimo: worst loader frame %.1f ms; the switch to %s took %.1f ms",
+                              worstLoaderFrame, runtime.ActiveScene().Name().c_str(), frameMs);
+                Log::Message(worst);
+            }
+        }
         if (soak && soak->Frame(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count(), &runtime.ActiveScene())) return false;
         if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
@@ -312,7 +411,9 @@ int RunGame(const Options& options) {
         if (recorder && !recorder->Finish(*audio)) return 1;
         if (!options.dumpState.empty()) {
             std::string error;
-            if (!Files::WriteAtomically(options.dumpState, WorldState().dump(2) + "\n", error)) {
+            nlohmann::json state = WorldState();
+            state["shell"] = ShellState(runtime, &host);
+            if (!Files::WriteAtomically(options.dumpState, state.dump(2) + "\n", error)) {
                 std::fprintf(stderr, "florimo: cannot write the state: %s\n", error.c_str());
                 return 1;
             }

@@ -80,6 +80,8 @@ Usage: florimo [options]
   --device-profile P judge the device as a low, mid or high tablet (textures, water layers,
                      anti-aliasing, shadows); default: this machine's own cores, memory and GL
   --diagnostics      show the frame counter and build label from the start (F3 shows and hides them)
+  --startup          take the whole start-up path (intro, loader, home) also with --frames, --script,
+                     --scene or --view; a plain launch always takes it
   --view V           open in the home pose, the overview or the zoom view over the map's centre
                      (default: home; runs with --script or --frames open in the overview)
   --time T           start at the light of day, dusk, night or dawn and hold it (the day cycle stops)
@@ -175,11 +177,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--audio-out") {
             if (auto* v = value("a file")) o.audioOut = *v;
         } else if (a == "--scene") {
-            if (auto* v = value("a scene name")) o.scene = *v;
+            if (auto* v = value("a scene name")) {
+                o.scene = *v;
+                o.sceneGiven = true;
+            }
         } else if (a == "--clip") {
             if (auto* v = value("a clip name")) o.clip = *v;
         } else if (a == "--diagnostics") {
             o.diagnostics = true;
+        } else if (a == "--startup") {
+            o.startup = true;
         } else if (a == "--view") {
             if (auto* v = value("a view")) {
                 if (*v == "home" || *v == "overview" || *v == "zoom")

@@ -22,6 +22,8 @@ struct Options {
     std::string screenshot;          // write the last frame as PNG to this file on exit
     std::string audioOut;            // write the whole mix of the run (offline, real mixer) to this WAV file
     std::string scene = "Main";      // the scene to start in (demo scenes register their own names)
+    bool sceneGiven = false;         // --scene was given
+    bool startup = false;            // through intro and loader, also where the run would open the scene at once
     std::string clip;                // --scene Animals: the clip every animal plays ("" = its walk)
     std::string deviceProfile;       // "low", "mid" or "high": judge quality by that made-up device; empty: this machine
     bool diagnostics = false;

@@ -1,6 +1,9 @@
 #include "content/sounds/SoundCatalogue.h"
 
 #include <atomic>
+#include <future>
+#include <thread>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -440,7 +443,76 @@ private:
 };
 }  // namespace
 
-void ClearSoundCache() { ClipCache().clear(); }
+namespace {
+struct SoundPrefetchKey {
+    std::string recipe;
+    int variants;
+    float pitch;
+};
+
+// What MakeSoundAsset asks SoundClip for, for one entry.
+void SoundPrefetchEntry(std::vector<SoundPrefetchKey>& out, const std::string& name, const json& values, float pitch) {
+    const std::string recipe = values.value("recipe", name);
+    int variants = 3;
+    if (const auto it = values.find("variants"); it != values.end() && it->is_number_integer()) variants = std::clamp(it->get<int>(), 1, 8);
+    if (HasRecipe(recipe)) out.push_back({recipe, variants, pitch});
+}
+
+std::vector<std::future<void>>& SoundPrefetchJobs() {
+    static std::vector<std::future<void>> jobs;
+    return jobs;
+}
+}  // namespace
+
+void PrefetchSounds(int threads) {
+    if (!SoundsPrefetched()) return;
+    const json& doc = Catalogue();
+    const json& defaults = Section(doc, "defaults");
+    std::vector<SoundPrefetchKey> keys;
+    const json& hub = Section(doc, "hub");
+    for (const AudioHub::Entry& e : AudioHub::Entries())
+        SoundPrefetchEntry(keys, e.name, Merged(defaults, hub.contains(e.name) ? hub.at(e.name) : json::object()), 1);
+    const json& ambience = Section(doc, "ambience");
+    for (const auto& [key, recipe] : Section(ambience, "beds").items())
+        if (recipe.is_string() && HasRecipe(recipe.get<std::string>())) keys.push_back({recipe.get<std::string>(), 1, 1});
+    const json& effects = Section(ambience, "effects");
+    for (const auto& [key, entry] : effects.items()) SoundPrefetchEntry(keys, key, Merged(defaults, entry), 1);
+    const json voiceDefaults = Merged(defaults, Section(doc, "voiceDefaults"));
+    for (const auto& [species, sp] : Section(doc, "species").items()) {
+        if (!sp.is_object()) continue;
+        float pitch = 1;
+        if (sp.contains("pitch") && (!Number(sp["pitch"], pitch) || pitch <= 0)) pitch = 1;
+        const json& sounds = Section(sp, "sounds");
+        for (const auto& e : AnimalAudioHub::Entries)
+            SoundPrefetchEntry(keys, species + e.name,
+                               Merged(voiceDefaults, sounds.contains(e.name) ? sounds.at(e.name) : json::object()), pitch);
+    }
+    // Each worker takes every n-th clip.
+    auto shared = std::make_shared<const std::vector<SoundPrefetchKey>>(std::move(keys));
+    threads = std::max(1, threads);
+    for (int t = 0; t < threads; ++t)
+        SoundPrefetchJobs().push_back(std::async(std::launch::async, [shared, t, threads] {
+            int i = 0;
+            for (const SoundPrefetchKey& k : *shared)
+                for (int v = 0; v < k.variants; ++v, ++i)
+                    if (i % threads == t) (void)SoundClip(k.recipe, v, k.pitch);
+        }));
+}
+
+bool SoundsPrefetched() {
+    auto& jobs = SoundPrefetchJobs();
+    for (auto& j : jobs)
+        if (j.valid() && j.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    for (auto& j : jobs)
+        if (j.valid()) j.get();
+    jobs.clear();
+    return true;
+}
+
+void ClearSoundCache() {
+    while (!SoundsPrefetched()) std::this_thread::yield();
+    ClipCache().clear();
+}
 
 GameObject& AddAudio(Scene& scene) {
     GameObject& go = scene.CreateGameObject("Audio");

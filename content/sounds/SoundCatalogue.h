@@ -57,6 +57,11 @@ void FillAmbience(Ambience& ambience);
 
 // Makes every clip the catalogue names (what the first start does); returns how many.
 int MakeAllSounds();
+// Starts making (or reading from the cache) every clip the catalogue names on worker threads, so that
+// the scene that uses them later finds them made; returns at once. SoundsPrefetched tells when they
+// are all in (true when no prefetch runs). Clips are shared through SoundClip's own lock.
+void PrefetchSounds(int threads = 4);
+[[nodiscard]] bool SoundsPrefetched();
 // Forgets the made clips (the assets registered in Resources stay; a benchmark clears those itself).
 void ClearSoundCache();
 

@@ -1,5 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -315,7 +318,11 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::RegisterScene(const std::string& sceneName, Builder builder) {
-    builders[sceneName] = std::move(builder);
+    builders[sceneName] = {std::move(builder)};
+}
+
+void SceneManager::RegisterScene(const std::string& sceneName, std::vector<Builder> steps) {
+    builders[sceneName] = std::move(steps);
 }
 
 void SceneManager::LoadScene(const std::string& sceneName) {
@@ -344,29 +351,49 @@ void SceneManager::EndOfFrame() {
         active.reset();
         active = std::make_unique<Scene>(sceneName);
         active->BeginBuild();
-        builders[sceneName](*active);
+        for (const Builder& step : builders[sceneName]) step(*active);
         active->EndBuild();
         return;
     }
     if (!background) return;
     auto& bg = *background;
     ++bg.frames;
-    if (!bg.scene) {
-        // Build now, awaken on activation: the old scene runs on meanwhile.
-        bg.op->progress = 0.5f;
-        bg.scene = std::make_unique<Scene>(bg.name);
-        bg.scene->BeginBuild();
-        builders[bg.name](*bg.scene);
-        bg.op->progress = 0.9f;
+    const std::vector<Builder>& steps = builders[bg.name];
+    if (bg.stepsDone < steps.size() || !bg.scene) {
+        // One step a frame, awakened on activation: the old scene runs on meanwhile.
+        if (!bg.scene) {
+            bg.scene = std::make_unique<Scene>(bg.name);
+            bg.scene->BeginBuild();
+        }
+        if (bg.stepsDone < steps.size()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            steps[bg.stepsDone](*bg.scene);
+            ++bg.stepsDone;
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (ms > 50) {
+                char line[128];
+                std::snprintf(line, sizeof(line), "SceneManager: %s, step %zu of %zu held its frame for %.1f ms",
+                              bg.name.c_str(), bg.stepsDone, steps.size(), ms);
+                Log::Warning(line);
+            }
+        }
+        bg.op->progress = bg.stepsDone >= steps.size()
+                              ? 0.9f
+                              : 0.9f * static_cast<float>(bg.stepsDone) / static_cast<float>(steps.size());
         return;
     }
     if (!bg.op->allowSceneActivation) return;
+    const auto t0 = std::chrono::steady_clock::now();
     auto op = bg.op;
     auto scene = std::move(bg.scene);
     background.reset();
     active.reset();
     active = std::move(scene);
     active->EndBuild();
+    char line[128];
+    std::snprintf(line, sizeof(line), "SceneManager: %s activated in %.1f ms", active->Name().c_str(),
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    Log::Message(line);
     op->progress = 1.0f;
     op->done = true;
 }

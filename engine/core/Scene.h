@@ -174,6 +174,9 @@ public:
     SceneManager& operator=(const SceneManager&) = delete;
 
     void RegisterScene(const std::string& name, Builder builder);
+    // A scene built in steps: LoadScene runs them all at once, LoadSceneAsync one a frame, so that a
+    // background load never holds a frame for longer than its longest step.
+    void RegisterScene(const std::string& name, std::vector<Builder> steps);
     [[nodiscard]] bool HasScene(const std::string& name) const { return builders.count(name) != 0; }
     [[nodiscard]] Scene& ActiveScene() { return *active; }
     // Objects that outlive scene changes (a service living across the whole run) are made here. It runs
@@ -190,7 +193,7 @@ public:
     void EndOfFrame();
 
 private:
-    std::map<std::string, Builder> builders;
+    std::map<std::string, std::vector<Builder>> builders;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
     std::string pendingLoad;
@@ -199,6 +202,7 @@ private:
         std::shared_ptr<AsyncOperation> op;
         std::unique_ptr<Scene> scene;
         int frames = 0;
+        size_t stepsDone = 0;
     };
     std::unique_ptr<Background> background;
 };

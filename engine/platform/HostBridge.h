@@ -88,6 +88,10 @@ public:
     [[nodiscard]] virtual std::map<std::string, bool> PlatformFeatures() const = 0;
     // The app list (JSON array of apps) with each entry's "installed" as the host knows it.
     [[nodiscard]] virtual std::string InstalledApps(const std::string& appsJson) const = 0;
+    // False where the device's details (language, locale, region, time zone, identifiers, installed
+    // apps) must stay on the machine: whatever goes over the network then leaves them empty. The answers
+    // above still serve the game itself (the gate's language).
+    [[nodiscard]] virtual bool MaySendDeviceDetails() const { return true; }
 
 protected:
     // For implementations: hands a message to the sink (main thread, outside calls into the host).

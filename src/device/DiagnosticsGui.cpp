@@ -6,7 +6,6 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/sdl/ImGuiHost.h"
-#include "engine/render/RenderSystem.h"
 
 namespace florimo {
 namespace {
@@ -43,26 +42,22 @@ void DiagnosticsGui::Text(float x, float y, const std::string& text, const engin
 
 // --- Host ---
 
-std::unique_ptr<DiagnosticsGui::Host> DiagnosticsGui::Host::Open(engine::RenderSystem& renderer, bool shown) {
-    auto host = engine::ImGuiHost::Open();
+std::unique_ptr<DiagnosticsGui::Host> DiagnosticsGui::Host::Open(engine::ImGuiHost* host, bool shown) {
     if (!host) return nullptr;
-    return std::unique_ptr<Host>(new Host(renderer, std::move(host), shown));
+    return std::unique_ptr<Host>(new Host(*host, shown));
 }
 
-DiagnosticsGui::Host::Host(engine::RenderSystem& r, std::unique_ptr<engine::ImGuiHost> h, bool shown)
-    : renderer(r), host(std::move(h)) {
-    overlay = renderer.AddOverlay([this] { host->Frame(); });
-    host->SetShown(shown);
-    host->AddDrawer(&DrawAll);
-    host->SetBeforeFrame([this] {
-        if (engine::Input::GetKeyDown(engine::KeyCode::F3)) host->SetShown(!host->Shown());
+DiagnosticsGui::Host::Host(engine::ImGuiHost& h, bool s) : host(h), shown(s) {
+    drawer = host.AddDrawer([this] {
+        if (engine::Input::GetKeyDown(engine::KeyCode::F3)) shown = !shown;
+        if (shown) DrawAll();
     });
 }
 
-DiagnosticsGui::Host::~Host() { renderer.RemoveOverlay(overlay); }
+DiagnosticsGui::Host::~Host() { host.RemoveDrawer(drawer); }
 
-bool DiagnosticsGui::Host::Shown() const { return host->Shown(); }
+bool DiagnosticsGui::Host::Shown() const { return shown; }
 
-void DiagnosticsGui::Host::SetShown(bool value) { host->SetShown(value); }
+void DiagnosticsGui::Host::SetShown(bool value) { shown = value; }
 
 }  // namespace florimo

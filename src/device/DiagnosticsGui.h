@@ -3,9 +3,9 @@
 // the immediate-mode interface frame (Dear ImGui), DrawAll calls them and they draw text with Text.
 // Without an interface context nothing is drawn and Text does nothing.
 //
-// DiagnosticsGui::Host opens that frame through the engine's interface host, which draws over every
-// finished frame while the overlays are shown. They start hidden (a child's screen carries no
-// numbers); F3 shows and hides them.
+// DiagnosticsGui::Host draws them through the engine's interface host (shared with the other users of
+// the interface, such as the parental gate), over every finished frame while the overlays are shown.
+// They start hidden (a child's screen carries no numbers); F3 shows and hides them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +30,9 @@ public:
 
     class Host {
     public:
-        // Null when the interface cannot run here: no current SDL window with a desktop OpenGL
-        // context (OpenGL ES and headless runs draw no overlays).
-        [[nodiscard]] static std::unique_ptr<Host> Open(engine::RenderSystem& renderer, bool shown);
+        // Null when there is no interface host (OpenGL ES and headless runs draw no overlays). The
+        // interface host must outlive this one.
+        [[nodiscard]] static std::unique_ptr<Host> Open(engine::ImGuiHost* host, bool shown);
         ~Host();
         Host(const Host&) = delete;
         Host& operator=(const Host&) = delete;
@@ -41,11 +41,11 @@ public:
         void SetShown(bool value);
 
     private:
-        Host(engine::RenderSystem& renderer, std::unique_ptr<engine::ImGuiHost> host, bool shown);
+        explicit Host(engine::ImGuiHost& host, bool shown);
 
-        engine::RenderSystem& renderer;
-        std::unique_ptr<engine::ImGuiHost> host;
-        int overlay = 0;
+        engine::ImGuiHost& host;
+        int drawer = 0;
+        bool shown = false;
     };
 };
 

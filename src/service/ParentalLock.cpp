@@ -112,7 +112,10 @@ void ParentalLock::FingerDown(int) {
     Log::Message("OnFingerDown -> Fingers down: " + std::to_string(fingersDown));
 }
 
-void ParentalLock::Swipe(int swipeDirection) { result = swipeDirection == direction; }
+void ParentalLock::Swipe(int swipeDirection) {
+    // Once closing, the outcome stands: a swipe in the last 0.4 s neither passes nor fails it.
+    if (!closing) result = swipeDirection == direction;
+}
 
 void ParentalLock::FingerUp(int, float heldSeconds) {
     if (fingersDown == 0) {

@@ -89,3 +89,10 @@ private:
 };
 
 }  // namespace florimo
+
+namespace florimo {
+// A TrueType font file as a resource ("Fonts/<name>"), for the texts drawn behind the gate.
+struct FontAsset {
+    std::string path;
+};
+}  // namespace florimo

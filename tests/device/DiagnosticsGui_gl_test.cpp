@@ -14,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "src/device/Diagnostics.h"
 #include "src/device/DiagnosticsGui.h"
+#include "engine/platform/sdl/ImGuiHost.h"
 
 using namespace engine;
 using namespace florimo;
@@ -43,7 +44,10 @@ TEST(DiagnosticsGuiGlTest, TheLabelShowsOnlyWhileTheOverlaysAreShown) {
     if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
     if (gl.window->IsGles()) GTEST_SKIP() << "the interface backend draws with desktop GL only";
     ASSERT_TRUE(gl) << error;
-    auto host = DiagnosticsGui::Host::Open(*gl.render, false);
+    auto imgui = engine::ImGuiHost::Open();
+    ASSERT_TRUE(imgui);
+    const int overlay = gl.render->AddOverlay([&imgui] { imgui->Frame(); });
+    auto host = DiagnosticsGui::Host::Open(imgui.get(), false);
     ASSERT_TRUE(host);
     EXPECT_FALSE(host->Shown());
 
@@ -61,5 +65,7 @@ TEST(DiagnosticsGuiGlTest, TheLabelShowsOnlyWhileTheOverlaysAreShown) {
     runtime.RunFrames(1);
     EXPECT_EQ(MarkedPixels(), 0);
     host.reset();
+    gl.render->RemoveOverlay(overlay);
+    imgui.reset();
     Log::SetEcho(true);
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/ImGuiHost.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -57,11 +59,40 @@ int ImGuiHost::AddDrawer(std::function<void()> draw) {
 
 void ImGuiHost::RemoveDrawer(int id) { std::erase_if(drawers, [id](const Drawer& d) { return d.id == id; }); }
 
+ImFont* ImGuiHost::Font(const std::string& path, float pixelSize) {
+    const std::pair<std::string, int> key(path, static_cast<int>(pixelSize + 0.5f));
+    if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (std::find(wantedFonts.begin(), wantedFonts.end(), key) == wantedFonts.end()) wantedFonts.push_back(key);
+    return nullptr;
+}
+
 void ImGuiHost::Frame() {
     if (beforeFrame) beforeFrame();
     if (!shown || drawers.empty()) return;
+    if (!wantedFonts.empty()) {
+        // The atlas grows between frames only: rebuild it and its texture with the new fonts.
+        ImGuiIO& io = ImGui::GetIO();
+        if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
+        for (const auto& key : wantedFonts) {
+            ImFontConfig config;
+            config.OversampleH = 2;
+            ImFont* f = nullptr;
+            if (SDL_RWops* probe = SDL_RWFromFile(key.first.c_str(), "rb")) {
+                SDL_RWclose(probe);
+                f = io.Fonts->AddFontFromFileTTF(key.first.c_str(), static_cast<float>(key.second), &config,
+                                                 io.Fonts->GetGlyphRangesDefault());
+            }
+            if (!f) Log::Warning("Interface: cannot read the font " + key.first);
+            fonts[key] = f;
+        }
+        wantedFonts.clear();
+        io.Fonts->Build();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (inputOverride) inputOverride(ImGui::GetIO());
     ImGui::NewFrame();
     const auto calling = drawers;  // a drawer may add or remove drawers
     for (const Drawer& d : calling) d.draw();

@@ -7,8 +7,14 @@
 // One host at a time, on the main thread. Drawers may use ImGui only while they are called (between
 // the frame's NewFrame and Render); they may add or remove drawers, which takes effect next frame.
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+struct ImFont;
+struct ImGuiIO;
 
 namespace engine {
 
@@ -31,6 +37,14 @@ public:
     // Called at the start of every drawn frame, also while hidden (for whoever switches the
     // interface on and off, e.g. by a key).
     void SetBeforeFrame(std::function<void()> before) { beforeFrame = std::move(before); }
+    // Called in every interface frame after the platform backend read the window's input and before
+    // the frame opens: the place to hand the interface the game's own pointer (a script, a finger).
+    void SetInputOverride(std::function<void(ImGuiIO&)> feed) { inputOverride = std::move(feed); }
+
+    // A TrueType font at a pixel size, loaded into the atlas before the next frame opens; null until
+    // then, and when the file cannot be read (logged once). Valid while the host lives.
+    [[nodiscard]] ImFont* Font(const std::string& path, float pixelSize);
+
     // While hidden no interface frame is opened and nothing is drawn.
     void SetShown(bool value) { shown = value; }
     [[nodiscard]] bool Shown() const { return shown; }
@@ -46,6 +60,9 @@ private:
     bool shown = true;
     std::vector<Drawer> drawers;
     std::function<void()> beforeFrame;
+    std::function<void(ImGuiIO&)> inputOverride;
+    std::map<std::pair<std::string, int>, ImFont*> fonts;
+    std::vector<std::pair<std::string, int>> wantedFonts;
 };
 
 }  // namespace engine

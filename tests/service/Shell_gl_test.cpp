@@ -1,0 +1,129 @@
+// What the shell draws in a real GL window: the home screen's tiles and the parental gate at each of
+// its three sizes. Each picture is also written as a PNG beside the test's working folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/cameras/ViewsScene.h"
+#include "content/service/HomeTiles.h"
+#include "content/service/ServiceContent.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/sdl/ImGuiHost.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture2D.h"
+#include "src/service/DesktopHost.h"
+#include "tests/service/ShellWorld.h"
+#include "tests/support/GlWindow.h"
+
+namespace servicetest {
+namespace {
+
+Camera& InterfaceScene(Scene& scene) {
+    GameObject& world = scene.CreateGameObject("Main Camera");
+    world.SetTag("MainCamera");
+    world.AddComponent<Camera>().backgroundColor = Color(0.72f, 0.86f, 0.96f, 1);
+    GameObject& guiObject = scene.CreateGameObject("GuiCamera");
+    guiObject.transform().SetPosition({0, -2000, 0});
+    Camera& gui = guiObject.AddComponent<Camera>();
+    gui.orthographic = true;
+    gui.orthographicSize = 5;
+    gui.nearClipPlane = 0.1f;
+    gui.farClipPlane = 50;
+    gui.depth = 10;
+    gui.clearFlags = CameraClearFlags::Depth;
+    gui.cullingMask = 1u << florimo::content::GuiLayer;
+    return gui;
+}
+
+TEST(ShellGlTest, TheHomeScreenShowsTheGrownUpTiles) {
+    ShellWorld w;
+    std::string error;
+    auto gl = test_support::GlWindow::Open(w.runtime, 1280, 800, error);
+    if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+    florimo::content::RegisterServiceContent();
+    InterfaceScene(w.runtime.ActiveScene());
+    Facade::SetHost(nullptr);
+    DesktopHost::TileFactory = [](Scene& s, HomeTile t) { return florimo::content::MakeHomeTile(s, t); };
+    DesktopHost::Settings settings;
+    DesktopHost host(settings);
+    Facade::SetHost(&host);
+    w.Shell().ShowGUI(false);
+    w.Frames(30);
+    ASSERT_NE(host.Tile(HomeTile::Settings), nullptr);
+    ASSERT_NE(host.Tile(HomeTile::Parents), nullptr);
+    EXPECT_EQ(host.Tile(HomeTile::Promo), nullptr);  // cross-promotion is off
+    const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    (void)ScreenCapture::CaptureScreenshot("shell-home-tiles.png");
+    // The plates' centres are 68 pixels in from the top-left (0.85 of the camera's 10 units over 800
+    // pixels); the parents' 100 further right. Screen y counts from the bottom.
+    const Color sky(0.72f, 0.86f, 0.96f, 1);
+    const auto differs = [&](int x, int y) {
+        const Color c = shot->GetPixel(x, y);
+        return std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 0.2f;
+    };
+    EXPECT_TRUE(differs(68 + 30, 800 - 68));   // on the settings plate, beside the cog
+    EXPECT_TRUE(differs(168 + 30, 800 - 68));  // on the parents' plate
+    EXPECT_FALSE(differs(640, 400));           // nothing in the middle
+    EXPECT_FALSE(differs(1280 - 68, 800 - 68));  // no promotion tile
+    Facade::SetHost(nullptr);
+    DesktopHost::TileFactory = nullptr;
+}
+
+TEST(ShellGlTest, TheGateAtEachSize) {
+    struct Case {
+        const char* name;
+        int w, h;
+        float dpi;
+        int panelWidth;  // the background's pixel width
+    };
+    const Case cases[] = {{"small", 560, 400, 120, 300}, {"medium", 1024, 700, 160, 600}, {"large", 1600, 1000, 320, 1200}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ShellWorld w;
+        std::string error;
+        auto gl = test_support::GlWindow::Open(w.runtime, k.w, k.h, error);
+        if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+        if (gl.window->IsGles()) GTEST_SKIP() << "the interface draws with desktop GL only";
+        Screen::SetSize(k.w, k.h);
+        Screen::dpi = k.dpi;
+        florimo::content::RegisterServiceContent();
+        Resources::Register<LocalizationAsset>("localization",
+                                               std::make_shared<LocalizationAsset>(LocalizationAsset{R"({"default": {}})"}));
+        InterfaceScene(w.runtime.ActiveScene());
+        auto imgui = ImGuiHost::Open();
+        ASSERT_TRUE(imgui);
+        const int overlay = gl.render->AddOverlay([&imgui] { imgui->Frame(); });
+        Facade::SetHost(nullptr);
+        DesktopHost::Settings settings;
+        settings.imgui = imgui.get();
+        auto host = std::make_unique<DesktopHost>(settings);
+        Facade::SetHost(host.get());
+        w.Frames(3);
+        Screen::dpi = k.dpi;  // the window reports its own; the gate reads the density as it opens
+        ASSERT_TRUE(ParentalLock::Show([](bool) {}));
+        ASSERT_EQ(static_cast<int>(ParentalLock::Current()->size), static_cast<int>(&k - cases));
+        w.Frames(4);  // the fonts come into the atlas on the way
+        const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
+        ASSERT_TRUE(shot);
+        (void)ScreenCapture::CaptureScreenshot(std::string("shell-gate-") + k.name + ".png");
+        // Dimmed sky at the corner; the cream card across the middle row, as wide as its background.
+        const Color corner = shot->GetPixel(2, 2);
+        EXPECT_LT(corner.b, 0.6f);
+        int cream = 0;
+        for (int x = 0; x < k.w; ++x) {
+            const Color c = shot->GetPixel(x, k.h / 2 + 2);
+            cream += c.r > 0.95f && c.g > 0.95f && c.b > 0.9f ? 1 : 0;
+        }
+        EXPECT_NEAR(cream, k.panelWidth - 10 * k.panelWidth / 300, k.panelWidth * 0.25) << "cream pixels " << cream;
+        Facade::SetHost(nullptr);
+        host.reset();
+        gl.render->RemoveOverlay(overlay);
+        imgui.reset();
+        Resources::Remove("localization");
+    }
+}
+
+}  // namespace
+}  // namespace servicetest
