@@ -44,6 +44,7 @@
 #include "engine/input/Input.h"
 #include "src/gui/LoaderController.h"
 #include "src/service/Controller.h"
+#include "src/service/CrossPromotionLink.h"
 #include "src/service/DesktopHost.h"
 #include "src/service/Facade.h"
 #include "engine/audio/AudioSystem.h"
@@ -311,6 +312,7 @@ int RunGame(const Options& options) {
     DesktopHost::TileFactory = [](Scene& scene, HomeTile tile) { return content::MakeHomeTile(scene, tile); };
     DesktopHost host(std::move(hostSettings));
     Controller::IsQuitting = false;
+    Controller::InstallCrossPromotion = InstallServiceAndPromo;
     Facade::SetHost(&host);
     struct HostRelease {
         ~HostRelease() { Facade::SetHost(nullptr); }

@@ -16,6 +16,10 @@ nlohmann::json ShellState(engine::Runtime& runtime, const DesktopHost* host) {
     const Controller* c = Controller::Existing();
     s["controllerState"] = ControllerStateName(c ? c->State : ControllerState::Unknown);
     s["gateUp"] = ParentalLock::visible;
+    if (const ParentalLock* lock = ParentalLock::Current()) {
+        const int d = lock->direction;
+        s["gate"] = {{"asks", d == 1 ? "right" : d == 2 ? "left" : d == 4 ? "up" : "down"}, {"round", lock->round}};
+    }
     s["productInfo"] = c && c->Product() != nullptr;
     if (host) {
         s["tiles"] = {{"settings", host->TileShown(HomeTile::Settings)},

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "content/cameras/ViewsScene.h"
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

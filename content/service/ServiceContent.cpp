@@ -22,6 +22,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/core/Time.h"
+#include "src/gui/Button.h"
 #include "src/gui/GuiController.h"
 #include "src/gui/IntroController.h"
 #include "src/gui/LoaderController.h"
@@ -97,6 +98,8 @@ private:
 std::string GateFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
 
 void RegisterServiceContent() {
+    // The interface's buttons and keys rest while the gate is up.
+    ParentalGateVisible = [] { return ParentalLock::visible; };
     Resources::RegisterFactory<ProductCatalogue>("ProductInfo", [] {
         const std::string text = ServiceReadText("service/product_info.json");
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "src/cameras/CameraController.h"
+#include "src/gui/Button.h"
 #include "src/gui/GuiController.h"
 #include "src/input/SimplyTouch.h"
 #include "src/light_sound/AudioHub.h"
@@ -30,7 +31,7 @@ void ViewKeys::OnDestroy() { Listen(false); }
 
 void ViewKeys::Update() {
     CameraController* cc = CameraController::Instance();
-    if (!cc) return;
+    if (!cc || GateShown()) return;  // the keys stand for buttons, and those rest while the gate is up
     const View view = cc->CurrentView();
     const GuiController* gui = GuiController::Instance();
     const bool homeShown = view == View::Home && (!gui || gui->HomeScreen());

@@ -99,6 +99,7 @@ bool Controller::IsParentsEnabled() const {
 bool Controller::IsPromoEnabled() const { return product && product->PromoEnabled && crossPromotion; }
 bool Controller::PromoPreference() const {
     // Off until a grown-up switches it on: nothing goes over the network by default.
+    if (crossPromotion && crossPromotion->SwitchedOnForThisRun()) return true;
     const Setting* s = settings ? settings->Find("cross_promotion_enabled") : nullptr;
     return engine::Prefs::GetInt("cross_promotion_enabled", s && s->DefaultBool ? 1 : 0) != 0;
 }

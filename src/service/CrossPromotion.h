@@ -40,6 +40,8 @@ public:
     [[nodiscard]] virtual bool PromoCompleted() const = 0;
     // The tile's record; null while there is none.
     [[nodiscard]] virtual const PromoTile* Tile() const = 0;
+    // A tester pointed this run at a server of their own: on for the run, whatever the preference.
+    [[nodiscard]] virtual bool SwitchedOnForThisRun() const { return false; }
 
     // Set by the controller; called on the main thread when a load ends.
     std::function<void()> OnServiceComplete;

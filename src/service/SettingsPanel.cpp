@@ -116,7 +116,7 @@ void SettingsPanel::Draw(engine::ImGuiHost& host, const std::string& fontPath) {
     }
     if (body) ImGui::PopFont();
     ImGui::End();
-    ImGui::PopStyleColor(10);
+    ImGui::PopStyleColor(9);
     ImGui::PopStyleVar(5);
 }
 

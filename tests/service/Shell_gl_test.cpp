@@ -71,7 +71,7 @@ TEST(ShellGlTest, TheHomeScreenShowsTheGrownUpTiles) {
     DesktopHost::TileFactory = nullptr;
 }
 
-TEST(ShellGlTest, TheGateAtEachSize) {
+TEST(ShellGlTest, TheGateAndTheSettingsPanelAtEachSize) {
     struct Case {
         const char* name;
         int w, h;
@@ -117,6 +117,20 @@ TEST(ShellGlTest, TheGateAtEachSize) {
             cream += c.r > 0.95f && c.g > 0.95f && c.b > 0.9f ? 1 : 0;
         }
         EXPECT_NEAR(cream, k.panelWidth - 10 * k.panelWidth / 300, k.panelWidth * 0.25) << "cream pixels " << cream;
+        // Past the gate: the settings panel over the game, in the same interface frame.
+        w.Shell().OnApplicationStart();
+        w.Shell().ShowSettings();
+        ASSERT_TRUE(host->Panel()->IsOpen());
+        w.Frames(30);
+        (void)ScreenCapture::CaptureScreenshot(std::string("shell-settings-") + k.name + ".png");
+        const auto panel = ScreenCapture::CaptureScreenshotAsTexture();
+        ASSERT_TRUE(panel);
+        int panelCream = 0;
+        for (int y = k.h / 4; y < 3 * k.h / 4; y += 4) {
+            const Color c = panel->GetPixel(k.w / 2, y);
+            panelCream += c.r > 0.95f && c.g > 0.95f && c.b > 0.9f ? 1 : 0;
+        }
+        EXPECT_GT(panelCream, k.h / 40) << "the panel's cream down the middle";
         Facade::SetHost(nullptr);
         host.reset();
         gl.render->RemoveOverlay(overlay);
