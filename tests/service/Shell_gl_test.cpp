@@ -13,6 +13,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "src/service/DesktopHost.h"
+#include "src/service/SettingsPanel.h"
 #include "tests/service/ShellWorld.h"
 #include "tests/support/GlWindow.h"
 
