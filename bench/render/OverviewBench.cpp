@@ -102,7 +102,7 @@ void BM_OverviewFrameGl(benchmark::State& state) {
         for (int f = 0; f < kFrames + 2; ++f) {
             if (f == 2 && extraTrees > 0 && trees && NatureController::Instance())
                 PlantTrees(*trees, *NatureController::Instance(), extraTrees);
-            if (!now) QualitySettings::antiAliasing = 4;  // the world always raised it before
+            if (!now) QualitySettings::SetAntiAliasing(4);  // the world always raised it before
             const auto start = Clock::now();
             runtime.Step(1.0f / 60);
             renderer.Backend().ReadPixels(nullptr, {0, 0, 1, 1}, pixel);

@@ -19,15 +19,16 @@ std::vector<QualityLevel>& LevelTable() {
 }
 int currentLevel = 2;
 int maximum = -1;
+QualityLevel granted = DefaultLevels()[2];
 
 void Apply(const QualityLevel& l, bool expensive) {
-    if (expensive) QualitySettings::antiAliasing = l.antiAliasing;
-    QualitySettings::shadows = l.shadows;
-    QualitySettings::shadowResolution = l.shadowResolution;
-    QualitySettings::shadowDistance = l.shadowDistance;
-    QualitySettings::pixelLightCount = l.pixelLightCount;
+    const int samples = granted.antiAliasing;
+    granted = l;
+    if (!expensive) granted.antiAliasing = samples;
 }
 }  // namespace
+
+const QualityLevel& QualitySettings::Current() { return granted; }
 
 int QualitySettings::GetQualityLevel() { return currentLevel; }
 
@@ -42,6 +43,13 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     currentLevel = level;
     Apply(LevelTable()[static_cast<size_t>(level)], applyExpensiveChanges);
 }
+
+void QualitySettings::RequestQuality(int level, int samples) {
+    SetQualityLevel(level, false);
+    SetAntiAliasing(samples < 0 ? LevelTable()[static_cast<size_t>(currentLevel)].antiAliasing : samples);
+}
+
+void QualitySettings::SetAntiAliasing(int samples) { granted.antiAliasing = std::min(samples, MaximumAntiAliasing()); }
 
 void QualitySettings::SetMaximumLevel(int level) {
     maximum = level < 0 ? -1 : level;
@@ -73,8 +81,8 @@ void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
 }
 
 int QualitySettings::EffectiveSamples() {
-    if (antiAliasing >= 4) return 4;
-    if (antiAliasing >= 2) return 2;
+    if (granted.antiAliasing >= 4) return 4;
+    if (granted.antiAliasing >= 2) return 2;
     return 0;
 }
 

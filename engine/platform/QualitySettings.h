@@ -5,8 +5,11 @@
 //   0 "Low"     no anti-aliasing, no shadows, two point lights       (overview on any device)
 //   1 "Medium"  2 samples, hard shadows, 1024-pixel map over 40 units, four point lights
 //   2 "High"    4 samples, soft shadows, 2048-pixel map over 60 units, four point lights
-// The current values are plain fields: a level sets them all, and code may then change single ones
-// (the world turns on 4x anti-aliasing on capable devices whatever the level says).
+// One owner of what the renderer draws with, asked in three roles:
+//  - the command line sets the player's cap (--quality) with SetMaximumLevel;
+//  - the world asks for a level and a multisample count at every view switch with RequestQuality
+//    (four samples on capable devices whatever the level says); nothing above the cap is granted;
+//  - the renderer reads the granted values with Current().
 #include <string>
 #include <vector>
 
@@ -24,11 +27,8 @@ struct QualityLevel {
 };
 
 struct QualitySettings {
-    static inline int antiAliasing = 4;
-    static inline ShadowQuality shadows = ShadowQuality::All;
-    static inline int shadowResolution = 2048;
-    static inline float shadowDistance = 60;
-    static inline int pixelLightCount = 4;
+    // The values granted now: the current level's, with the anti-aliasing last asked for.
+    [[nodiscard]] static const QualityLevel& Current();
     // Frames per second the main loop aims at; 0 or less runs as fast as it can.
     static inline int targetFrameRate = 60;
     // Swap interval of the window: 0 off, 1 every refresh. Applied when the window opens.
@@ -39,6 +39,11 @@ struct QualitySettings {
     // it. Without the expensive changes the anti-aliasing stays as it is, so switching levels never
     // rebuilds the frame buffers.
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+    // The world's request: `level` (capped) without rebuilding the frame buffers, and `samples`
+    // multisamples (the granted level's own when negative), never more than the cap allows.
+    static void RequestQuality(int level, int samples);
+    // Multisamples asked for directly (tests, benchmarks), never more than the cap allows.
+    static void SetAntiAliasing(int samples);
     // The highest level anyone may choose (the player's --quality); the current level is lowered to it
     // at once when above. -1 (the start) allows every level.
     static void SetMaximumLevel(int level);
@@ -49,7 +54,7 @@ struct QualitySettings {
     [[nodiscard]] static std::vector<std::string> Names();
     // Replaces the table (an empty table is refused) and applies the current level again.
     static void SetLevels(std::vector<QualityLevel> levels);
-    // Multisample count the renderer uses for antiAliasing: 0, 2 or 4 (other values round down).
+    // Multisample count the renderer uses for the granted anti-aliasing: 0, 2 or 4 (others round down).
     [[nodiscard]] static int EffectiveSamples();
 };
 

@@ -4,7 +4,7 @@
 // Directional lights shine along their transform's +z. The main directional light (RenderSettings::sun,
 // else the brightest active directional light) lights every lit draw and casts the shadows, when the
 // quality level has shadows and the light's `shadows` is not None. Point lights add up to
-// QualitySettings::pixelLightCount lights per camera, the nearest to the camera first.
+// QualitySettings::Current().pixelLightCount lights per camera, the nearest to the camera first.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -87,7 +87,7 @@ void RenderSystem::RenderFrameShadows(Camera* mainCamera) {
             }
     const Light* sun = RenderSettings::MainLight();
     if (!view || !sun || !InActiveScene(*sun) || sun->shadows == LightShadows::None ||
-        QualitySettings::shadows == ShadowQuality::Disable)
+        QualitySettings::Current().shadows == ShadowQuality::Disable)
         return;
     if (!PrepareShadows(*view, *sun, frameShadow)) {
         frameShadow = {};
@@ -223,7 +223,7 @@ LightingData RenderSystem::GatherLights(const Camera& camera, const FrustumPlane
         points.emplace_back(glm::distance(p, eye), light);
     }
     std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    const int limit = std::clamp(QualitySettings::pixelLightCount, 0, MaxPointLights);
+    const int limit = std::clamp(QualitySettings::Current().pixelLightCount, 0, MaxPointLights);
     for (const auto& [d, light] : points) {
         if (l.pointLightCount >= limit) break;
         auto& out = l.pointLights[static_cast<size_t>(l.pointLightCount++)];
@@ -246,7 +246,7 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
     // A sphere around the camera's view up to the shadow distance, seen along the light.
     const float n = camera.nearClipPlane;
     const float f = std::max(camera.farClipPlane, n + 1e-3f);
-    const float reach = std::min(QualitySettings::shadowDistance, f);
+    const float reach = std::min(QualitySettings::Current().shadowDistance, f);
     if (reach <= n) return false;
     const Matrix4x4 inv = glm::inverse(camera.ViewProjectionMatrix());
     const float t = (reach - n) / (f - n);
@@ -265,7 +265,7 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
     for (const Vector3& c : corners) radius = std::max(radius, glm::distance(c, centre));
     radius = std::ceil(radius);
 
-    const int resolution = std::clamp(QualitySettings::shadowResolution, 64, 8192);
+    const int resolution = std::clamp(QualitySettings::Current().shadowResolution, 64, 8192);
     const Matrix4x4 lightView = glm::inverse(glm::mat4_cast(light.transform().Rotation()));
     Vector3 c = Vector3(lightView * Vector4(centre, 1));
     const float texel = 2 * radius / static_cast<float>(resolution);
@@ -278,7 +278,7 @@ bool RenderSystem::PrepareShadows(const Camera& camera, const Light& light, Shad
     shadow.enabled = true;
     shadow.worldToLightClip = proj * lightView;
     shadow.resolution = resolution;
-    shadow.soft = light.shadows == LightShadows::Soft && QualitySettings::shadows == ShadowQuality::All;
+    shadow.soft = light.shadows == LightShadows::Soft && QualitySettings::Current().shadows == ShadowQuality::All;
     shadow.strength = Mathf::Clamp01(light.shadowStrength);
     shadow.bias = std::max(0.0f, light.shadowBias);
     shadow.texelWorldSize = texel;

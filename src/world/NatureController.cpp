@@ -125,12 +125,9 @@ void NatureController::SetViewMode(NatureViewMode mode, bool force) {
 void NatureController::ApplyQuality(NatureViewMode mode) {
     int level = 0;
     if (mode == NatureViewMode::ZoomView) level = Passes(HighResZoomViewQualitySettings.get()) ? 2 : 1;
-    QualitySettings::SetQualityLevel(level, false);  // never above the player's --quality
-    // The level's own anti-aliasing (none in the overview), four samples where the filter passes, and
-    // never more than the player's maximum level allows.
-    int samples = QualitySettings::Levels()[static_cast<size_t>(QualitySettings::GetQualityLevel())].antiAliasing;
-    if (Passes(AntialiasingFilter.get())) samples = 4;
-    QualitySettings::antiAliasing = std::min(samples, QualitySettings::MaximumAntiAliasing());
+    // The level's own anti-aliasing (none in the overview), or four samples where the filter passes;
+    // the quality owner grants neither above the player's --quality.
+    QualitySettings::RequestQuality(level, Passes(AntialiasingFilter.get()) ? 4 : -1);
 }
 
 // --- Ground changes ---

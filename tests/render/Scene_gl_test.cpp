@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "RenderTestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Png.h"
@@ -17,7 +18,6 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GlBackend.h"
-#include "RenderTestScene.h"
 
 using namespace engine;
 using namespace render_test;
@@ -348,9 +348,9 @@ TEST_P(GlTest, MultisamplingSmoothsEdgesOnlyWhenOn) {
         for (const Color32& p : px) n += p.r > 20 && p.r < 235;
         return n;
     };
-    QualitySettings::antiAliasing = 0;
+    QualitySettings::SetAntiAliasing(0);
     EXPECT_EQ(partial(), 0);
-    QualitySettings::antiAliasing = 4;
+    QualitySettings::SetAntiAliasing(4);
     EXPECT_GT(partial(), 40);
     (void)cam;
 }

@@ -197,24 +197,46 @@ TEST(TextureTest, TemporaryRenderTexturesAreReusedOnceReleased) {
     EXPECT_EQ(RenderTexture(8, 8, 24, 3).AntiAliasing(), 2);
 }
 
+// The player's cap bounds whatever is asked afterwards: levels and multisamples alike.
+TEST(QualitySettingsTest, RequestsAreGrantedUpToTheCap) {
+    Log::SetEcho(false);
+    struct Case {
+        int cap, level, samples;
+        int grantedLevel, grantedSamples;
+    };
+    for (const Case& c : {Case{-1, 2, -1, 2, 4}, Case{-1, 0, 4, 0, 4}, Case{1, 2, -1, 1, 2}, Case{1, 2, 4, 1, 2},
+                          Case{0, 1, 4, 0, 0}, Case{2, 1, -1, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", level " << c.level << ", samples " << c.samples);
+        QualitySettings::SetMaximumLevel(c.cap);
+        QualitySettings::RequestQuality(c.level, c.samples);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.grantedLevel);
+        EXPECT_EQ(QualitySettings::Current().antiAliasing, c.grantedSamples);
+        EXPECT_EQ(QualitySettings::Current().shadows, QualitySettings::Levels()[static_cast<size_t>(c.grantedLevel)].shadows);
+        QualitySettings::SetAntiAliasing(8);
+        EXPECT_EQ(QualitySettings::Current().antiAliasing, c.cap < 0 ? 8 : QualitySettings::Levels()[static_cast<size_t>(c.cap)].antiAliasing);
+    }
+    QualitySettings::SetMaximumLevel(-1);
+    QualitySettings::SetQualityLevel(2);
+}
+
 TEST(QualitySettingsTest, LevelsSetTheirValuesAndSwitchWithoutExpensiveChangesWhenAsked) {
     Log::SetEcho(false);
     EXPECT_EQ(QualitySettings::Names(), (std::vector<std::string>{"Low", "Medium", "High"}));
     QualitySettings::SetQualityLevel(0);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
-    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::Disable);
+    EXPECT_EQ(QualitySettings::Current().shadows, ShadowQuality::Disable);
     EXPECT_EQ(QualitySettings::EffectiveSamples(), 0);
-    QualitySettings::antiAliasing = 4;  // the world's anti-aliasing filter
+    QualitySettings::SetAntiAliasing(4);  // the world's anti-aliasing filter
     QualitySettings::SetQualityLevel(1, false);
-    EXPECT_EQ(QualitySettings::shadows, ShadowQuality::HardOnly);
-    EXPECT_EQ(QualitySettings::antiAliasing, 4);
+    EXPECT_EQ(QualitySettings::Current().shadows, ShadowQuality::HardOnly);
+    EXPECT_EQ(QualitySettings::Current().antiAliasing, 4);
     QualitySettings::SetQualityLevel(1);
-    EXPECT_EQ(QualitySettings::antiAliasing, 2);
+    EXPECT_EQ(QualitySettings::Current().antiAliasing, 2);
     QualitySettings::SetQualityLevel(7);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
     QualitySettings::SetLevels({});
     EXPECT_EQ(QualitySettings::Levels().size(), 3u);
-    QualitySettings::antiAliasing = 3;
+    QualitySettings::SetAntiAliasing(3);
     EXPECT_EQ(QualitySettings::EffectiveSamples(), 2);
     QualitySettings::SetQualityLevel(2);
 }

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RenderTestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlBackend.h"
-#include "RenderTestScene.h"
 
 using namespace engine;
 using namespace render_test;
@@ -61,7 +61,7 @@ protected:
 
     std::vector<Color32> Render(const Features& f, bool variants) {
         QualitySettings::SetQualityLevel(f.shadows ? 2 : 0);
-        QualitySettings::antiAliasing = 0;
+        QualitySettings::SetAntiAliasing(0);
         sunLight->shadows = f.shadows ? LightShadows::Soft : LightShadows::None;
         pointLight->SetEnabled(f.pointLight);
         RenderSettings::fog = f.fog;

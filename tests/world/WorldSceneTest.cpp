@@ -304,8 +304,8 @@ TEST_F(WorldFixture, ViewQualityFollowsTheFiltersUpToThePlayersCap) {
         w.AntialiasingFilter = filter(c.fastDevice);
         w.SetViewMode(c.mode, true);
         EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
-        EXPECT_EQ(QualitySettings::antiAliasing, c.samples);
-        EXPECT_EQ(QualitySettings::shadows, c.shadows);
+        EXPECT_EQ(QualitySettings::Current().antiAliasing, c.samples);
+        EXPECT_EQ(QualitySettings::Current().shadows, c.shadows);
     }
     QualitySettings::SetMaximumLevel(-1);
     QualitySettings::SetQualityLevel(2);
