@@ -418,10 +418,11 @@ Vector3 Movement::SolveCollisions(Vector3 candidate) {
     solveCollisionTime += Time::deltaTime;
     if (solveCollisionTime >= solveCollisionsPeriod && animalController) {
         solveCollisionTime = 0;
-        const int count = animalController->TestAllCollisions(Vector2(candidate.x, candidate.z), radius, isFlying);
-        if (count > 1) {
-            std::array<NlHandle, NatureLib::CollisionRegisterSize> found{};
-            const int n = NatureLib::GetCollisionRegister(found);
+        CollisionBuffer buffer;
+        const CollisionHits hits = animalController->TestAllCollisions(Vector2(candidate.x, candidate.z), radius, isFlying, buffer);
+        if (hits.count > 1) {
+            const std::span<const NlHandle> found = hits.handles;
+            const int n = static_cast<int>(found.size());
             const AnimalObjectInstance* own = animalInstance();
             // Other animals first, standing obstacles last: a push away from an animal must not end
             // inside a tree stem.

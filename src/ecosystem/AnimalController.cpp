@@ -118,8 +118,9 @@ bool AnimalController::TestCollision(const Vector2& position, float radius, bool
     return NatureLib::TestCollisionMasked(position, radius, GetCollsionFilter(flying));
 }
 
-int AnimalController::TestAllCollisions(const Vector2& position, float radius, bool flying) const {
-    return NatureLib::TestAllCollisionsMasked(position, radius, GetCollsionFilter(flying));
+CollisionHits AnimalController::TestAllCollisions(const Vector2& position, float radius, bool flying,
+                                                 std::span<NlHandle> out) const {
+    return NatureLib::TestAllCollisionsMasked(position, radius, GetCollsionFilter(flying), out);
 }
 
 int AnimalController::TestNatureCollision(const Vector2& position, float radius) const {
@@ -134,11 +135,10 @@ int AnimalController::TestAnimalCollision(const Vector2& position, float radius)
 
 std::vector<AnimalObjectInstance*> AnimalController::GetAnimalsInArea(const Vector2& position, float radius) const {
     std::vector<AnimalObjectInstance*> found;
-    if (TestAnimalCollision(position, radius) == 0) return found;
-    const int n = NatureLib::GetCollisionRegister();
-    for (int i = 0; i < n; ++i)
-        if (AnimalObjectInstance* a = Find(CollisionRefObject::KeyOf(NatureLib::CollisionRegister[static_cast<size_t>(i)])))
-            found.push_back(a);
+    const Vector2 p = natureController ? natureController->PosSafe2D(position, radius) : position;
+    CollisionBuffer hits;
+    for (NlHandle h : NatureLib::TestAllCollisionsMasked(p, radius, CollisionMask::Animal, hits).handles)
+        if (AnimalObjectInstance* a = Find(CollisionRefObject::KeyOf(h))) found.push_back(a);
     return found;
 }
 

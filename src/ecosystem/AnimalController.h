@@ -85,7 +85,9 @@ public:
     // --- Collision queries ---
     [[nodiscard]] static int GetCollsionFilter(bool flying);
     [[nodiscard]] bool TestCollision(const engine::Vector2& position, float radius, bool flying) const;
-    [[nodiscard]] int TestAllCollisions(const engine::Vector2& position, float radius, bool flying) const;
+    // The records an animal there would touch, written into `out`.
+    [[nodiscard]] CollisionHits TestAllCollisions(const engine::Vector2& position, float radius, bool flying,
+                                                  std::span<NlHandle> out) const;
     // Tree stems, respectively animals, within the circle clamped into the map.
     [[nodiscard]] int TestNatureCollision(const engine::Vector2& position, float radius) const;
     [[nodiscard]] int TestAnimalCollision(const engine::Vector2& position, float radius) const;

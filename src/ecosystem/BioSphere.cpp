@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "src/ecosystem/AnimalController.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
@@ -87,14 +87,12 @@ void BioSphere::MeasureGround() {
 }
 
 void BioSphere::FillTreeRegister() {
-    treeCount = NatureLib::TestAllCollisionsMasked(Position, Radius, CollisionMask::Tree);
-    if (treeCount != 0) NatureLib::GetCollisionRegister(treeRegister);
+    treeCount = NatureLib::TestAllCollisionsMasked(Position, Radius, CollisionMask::Tree, treeRegister).count;
     gotTrees = true;
 }
 
 void BioSphere::FillAnimalRegister() {
-    animalCount = NatureLib::TestAllCollisionsMasked(Position, Radius, CollisionMask::Animal);
-    if (animalCount != 0) NatureLib::GetCollisionRegister(animalRegister);
+    animalCount = NatureLib::TestAllCollisionsMasked(Position, Radius, CollisionMask::Animal, animalRegister).count;
     gotAnimals = true;
 }
 

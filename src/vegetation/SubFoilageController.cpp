@@ -170,10 +170,9 @@ std::vector<IFoodItem*> SubFoilageController::GetFoodInRadius(const Vector3& pos
     std::vector<IFoodItem*> found;
     const NatureController* world = nc.Get() ? nc.Get() : NatureController::Instance();
     const Vector2 p = world ? world->PosSafe2D({position.x, position.z}, radius) : Vector2(position.x, position.z);
-    if (NatureLib::TestAllCollisionsMasked(p, radius, CollisionMask::Food) == 0) return found;
-    const int n = NatureLib::GetCollisionRegister();
-    for (int i = 0; i < n; ++i)
-        if (auto* record = dynamic_cast<FoodCollsionObject*>(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[static_cast<size_t>(i)])))
+    CollisionBuffer hits;
+    for (NlHandle h : NatureLib::TestAllCollisionsMasked(p, radius, CollisionMask::Food, hits).handles)
+        if (auto* record = dynamic_cast<FoodCollsionObject*>(CollisionRefObject::GetByPtr(h)))
             if (record->FoodGO) found.push_back(record->FoodGO);
     return found;
 }

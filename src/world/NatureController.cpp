@@ -227,13 +227,10 @@ Vector3 NatureController::GetClosestEdgeNormal(const Vector3& pos) const {
 
 Vector3 NatureController::GetPositionOfObjectInRadius(const Vector3& position, float radius, int mask) const {
     const Vector2 p = PosSafe2D({position.x, position.z}, radius);
-    const int count = NatureLib::TestAllCollisionsMasked(p, radius, mask);
-    if (count == 0) return Vec::Zero;
-    NatureLib::GetCollisionRegister();
-    for (int i = 0; i < count && i < static_cast<int>(NatureLib::CollisionRegister.size()); ++i) {
-        if (const CollisionRefObject* owner = CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[static_cast<size_t>(i)]))
+    CollisionBuffer found;
+    for (NlHandle h : NatureLib::TestAllCollisionsMasked(p, radius, mask, found).handles)
+        if (const CollisionRefObject* owner = CollisionRefObject::GetByPtr(h))
             return {owner->CollisionPosition.x, 0, owner->CollisionPosition.y};
-    }
     return Vec::Zero;
 }
 

@@ -128,14 +128,14 @@ bool NatureLib::CreateMap(const MapConfig& config) {
     std::memcpy(&native, &config, sizeof native);
     if (!_CreateMap(&native)) return false;
     CurrentMapInfo = MapInfo::From(config);
-    lastQueryCount = lastUpdateLength = 0;  // the library starts the new map with empty results
+    lastUpdateLength = 0;  // the library starts the new map with empty results
     return true;
 }
 
 bool NatureLib::DestroyCurrentMap() {
     if (!_DestroyCurrentMap()) return false;
     CurrentMapInfo.reset();
-    lastQueryCount = lastUpdateLength = 0;
+    lastUpdateLength = 0;
     return true;
 }
 
@@ -247,10 +247,10 @@ bool NatureLib::TestCollisionMasked(const Vector2& pos, float r, int mask) {
     return _TestCollisionMasked(pos.x, pos.y, r, mask) != 0;
 }
 
-int NatureLib::TestAllCollisions(float x, float y, float r) { return lastQueryCount = _TestAllCollisions(x, y, r); }
+int NatureLib::TestAllCollisions(float x, float y, float r) { return _TestAllCollisions(x, y, r); }
 int NatureLib::TestAllCollisions(const Vector2& pos, float r) { return TestAllCollisions(pos.x, pos.y, r); }
 int NatureLib::TestAllCollisionsMasked(float x, float y, float r, int mask) {
-    return lastQueryCount = _TestAllCollisionsMasked(x, y, r, mask);
+    return _TestAllCollisionsMasked(x, y, r, mask);
 }
 int NatureLib::TestAllCollisionsMasked(const Vector2& pos, float r, int mask) {
     return TestAllCollisionsMasked(pos.x, pos.y, r, mask);
@@ -263,16 +263,31 @@ bool NatureLib::RaycastMaskedIgnore(float sx, float sy, float ex, float ey, floa
     return _RaycastMaskedIgnore(sx, sy, ex, ey, r, mask, ignore) != 0;
 }
 int NatureLib::RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int mask) {
-    return lastQueryCount = _RaycastAllMasked(sx, sy, ex, ey, r, mask);
+    return _RaycastAllMasked(sx, sy, ex, ey, r, mask);
 }
 
-int NatureLib::GetCollisionRegister() { return GetCollisionRegister(CollisionRegister); }
+namespace {
+// The library keeps the handles of its latest query; they are copied out before anything else can query.
+CollisionHits CollectHits(int count, std::span<NlHandle> out) {
+    if (count <= 0 || out.empty()) return {std::max(count, 0), {}};
+    const int capacity = static_cast<int>(std::min<size_t>(out.size(), INT32_MAX));
+    _GetCollisionRegister(out.data(), capacity);
+    return {count, out.first(static_cast<size_t>(std::min(count, capacity)))};
+}
+}  // namespace
 
-int NatureLib::GetCollisionRegister(std::span<NlHandle> array) {
-    if (array.empty() || lastQueryCount <= 0) return 0;
-    const int capacity = static_cast<int>(std::min<size_t>(array.size(), INT32_MAX));
-    _GetCollisionRegister(array.data(), capacity);
-    return std::min(lastQueryCount, capacity);
+CollisionHits NatureLib::TestAllCollisions(float x, float y, float r, std::span<NlHandle> out) {
+    return CollectHits(_TestAllCollisions(x, y, r), out);
+}
+CollisionHits NatureLib::TestAllCollisionsMasked(float x, float y, float r, int mask, std::span<NlHandle> out) {
+    return CollectHits(_TestAllCollisionsMasked(x, y, r, mask), out);
+}
+CollisionHits NatureLib::TestAllCollisionsMasked(const Vector2& pos, float r, int mask, std::span<NlHandle> out) {
+    return TestAllCollisionsMasked(pos.x, pos.y, r, mask, out);
+}
+CollisionHits NatureLib::RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int mask,
+                                          std::span<NlHandle> out) {
+    return CollectHits(_RaycastAllMasked(sx, sy, ex, ey, r, mask), out);
 }
 
 // --- Segment meshes ---

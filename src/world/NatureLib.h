@@ -91,19 +91,23 @@ using UpdateCallback = void (*)(int32_t length, float gridMinZ, float gridMaxZ);
 
 // --- NatureLib ---
 
+// What a collecting query found: how many records matched, and the handles of those that fit into
+// the caller's buffer (a view into it).
+struct CollisionHits {
+    int count = 0;
+    std::span<const NlHandle> handles;
+};
 class NatureLib {
 public:
     NatureLib() = delete; // static only
 
     static constexpr const char* pluginName = "NatureLib";
-    static constexpr int CollisionRegisterSize = 1024;
+    static constexpr int CollisionRegisterSize = 1024;  // the usual buffer of a collecting query
 
     // The MapInfo of the live map; empty while there is none.
     static inline std::optional<MapInfo> CurrentMapInfo;
     // Raised from inside ToolRaise with (number of changed segments, lowest, highest ground height).
     static inline engine::Event<int, float, float> OnSegmentsUpdated;
-    // Handles of the latest counting query, filled by GetCollisionRegister(); allocated once.
-    static inline std::array<NlHandle, CollisionRegisterSize> CollisionRegister{};
 
     // Hands the library the binding's callbacks. Runs at static initialisation; idempotent.
     static void Init();
@@ -155,7 +159,7 @@ public:
     [[nodiscard]] static bool TestCollision(const engine::Vector2& pos, float r);
     [[nodiscard]] static bool TestCollisionMasked(float x, float y, float r, int mask);
     [[nodiscard]] static bool TestCollisionMasked(const engine::Vector2& pos, float r, int mask);
-    // Counting queries: the count of matching records; their handles become the latest query result.
+    // Counting queries: the count of matching records.
     static int TestAllCollisions(float x, float y, float r);
     static int TestAllCollisions(const engine::Vector2& pos, float r);
     static int TestAllCollisionsMasked(float x, float y, float r, int mask);
@@ -164,11 +168,15 @@ public:
     [[nodiscard]] static bool RaycastMaskedIgnore(float sx, float sy, float ex, float ey, float r, int mask,
                                                   NlHandle ignore);
     static int RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int mask);
-    // Copies the latest counting query's handles into CollisionRegister (or the caller's array).
-    // Returns how many entries are valid: the query's count, capped at the array's length; loop to
-    // this, not to the count, when a query can find more than the array holds.
-    static int GetCollisionRegister();
-    static int GetCollisionRegister(std::span<NlHandle> array);
+    // Collecting queries: the same, and the handles of the matching records written into the caller's
+    // buffer (as many as it holds). Each call owns its buffer, so a query made while the results of
+    // another are being walked leaves those alone.
+    static CollisionHits TestAllCollisions(float x, float y, float r, std::span<NlHandle> out);
+    static CollisionHits TestAllCollisionsMasked(float x, float y, float r, int mask, std::span<NlHandle> out);
+    static CollisionHits TestAllCollisionsMasked(const engine::Vector2& pos, float r, int mask,
+                                                 std::span<NlHandle> out);
+    static CollisionHits RaycastAllMasked(float sx, float sy, float ex, float ey, float r, int mask,
+                                          std::span<NlHandle> out);
 
     // --- Segment meshes (need a current map; without one they warn and give an empty mesh) ---
     // Ground of a segment, named "SegmentMesh_<id>", frequently updated. `vertices` and `normals`
@@ -207,8 +215,10 @@ public:
     static void OnUpdate(int32_t length, float gridMinY, float gridMaxY);
 
 private:
-    static inline int lastQueryCount = 0;  // count of the latest counting query
     static inline int lastUpdateLength = 0; // length of the latest update report
 };
+
+// A collecting query's usual buffer, on the caller's stack.
+using CollisionBuffer = std::array<NlHandle, NatureLib::CollisionRegisterSize>;
 
 }  // namespace florimo

@@ -267,42 +267,69 @@ TEST_F(BindingWithMap, KeptArraysOfTheWrongSizeAreRefitted) {
 TEST_F(BindingWithMap, QueriesReachTheOwners) {
     Owner plant(Vector2(20, 20), 0.5f, CollisionMask::SubFoilage | CollisionMask::SolidSubFoilage);
     Owner animal(Vector2(21, 20), 0.5f, CollisionMask::Animal);
+    CollisionBuffer found{};
     for (int mask : {CollisionMask::SubFoilage, CollisionMask::SolidSubFoilage}) {
-        ASSERT_EQ(NatureLib::TestAllCollisionsMasked(Vector2(20.5f, 20), 1, mask), 1) << mask;
-        ASSERT_EQ(NatureLib::GetCollisionRegister(), 1);
-        EXPECT_EQ(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[0]), &plant) << mask;
+        const CollisionHits hits = NatureLib::TestAllCollisionsMasked(Vector2(20.5f, 20), 1, mask, found);
+        ASSERT_EQ(hits.count, 1) << mask;
+        ASSERT_EQ(hits.handles.size(), 1u);
+        EXPECT_EQ(hits.handles.data(), found.data()) << "the caller's buffer holds them";
+        EXPECT_EQ(CollisionRefObject::GetByPtr(hits.handles[0]), &plant) << mask;
     }
     EXPECT_TRUE(NatureLib::TestCollisionMasked(Vector2(20.5f, 20), 1, CollisionMask::Animal));
     EXPECT_EQ(NatureLib::TestAllCollisions(Vector2(20.5f, 20), 1), 2);
     std::vector<NlHandle> own(4, 0);
-    EXPECT_EQ(NatureLib::GetCollisionRegister(own), 2);
+    const CollisionHits both = NatureLib::TestAllCollisions(20.5f, 20, 1, own);
+    EXPECT_EQ(both.count, 2);
+    EXPECT_EQ(both.handles.size(), 2u);
     EXPECT_NE(CollisionRefObject::GetByPtr(own[0]), nullptr);
+    EXPECT_EQ(own[2], NlHandle(0)) << "nothing written past the hits";
     EXPECT_EQ(CollisionRefObject::GetByPtr(animal.PtrKey), &animal);
     EXPECT_FALSE(NatureLib::RaycastMaskedIgnore(10, 20, 30, 20, 0.1f, CollisionMask::Animal, animal.CollsionRefPtr));
     EXPECT_TRUE(NatureLib::RaycastMasked(10, 20, 30, 20, 0.1f, CollisionMask::Animal));
     EXPECT_EQ(NatureLib::RaycastAllMasked(10, 20, 30, 20, 0.1f, -1), 2);
+    EXPECT_EQ(NatureLib::RaycastAllMasked(10, 20, 30, 20, 0.1f, -1, found).handles.size(), 2u);
 }
 
-TEST_F(BindingWithMap, AnEmptyQueryReadsNoRegister) {
+TEST_F(BindingWithMap, AnEmptyQueryWritesNothing) {
     Owner tree(Vector2(50, 50), 1, CollisionMask::Tree);
-    ASSERT_EQ(NatureLib::TestAllCollisionsMasked(50, 50, 1, CollisionMask::Tree), 1);
-    NatureLib::GetCollisionRegister();
-    ASSERT_EQ(NatureLib::CollisionRegister[0], tree.CollsionRefPtr);
-    EXPECT_EQ(NatureLib::TestAllCollisionsMasked(10, 90, 1, CollisionMask::Tree), 0);
-    EXPECT_EQ(NatureLib::GetCollisionRegister(), 0);
-    EXPECT_EQ(NatureLib::CollisionRegister[0], tree.CollsionRefPtr) << "the register was not touched";
+    CollisionBuffer found{};
+    ASSERT_EQ(NatureLib::TestAllCollisionsMasked(50, 50, 1, CollisionMask::Tree, found).count, 1);
+    ASSERT_EQ(found[0], tree.CollsionRefPtr);
+    const CollisionHits none = NatureLib::TestAllCollisionsMasked(10, 90, 1, CollisionMask::Tree, found);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(none.handles.empty());
+    EXPECT_EQ(found[0], tree.CollsionRefPtr) << "the buffer was not touched";
 }
 
-TEST_F(BindingWithMap, RegisterReadsAreCappedAtTheArray) {
+// Walking one query's hits while asking another (as a tree's neighbour search does) keeps both.
+TEST_F(BindingWithMap, ANestedQueryLeavesTheOuterHitsAlone) {
+    Owner tree(Vector2(30, 30), 1, CollisionMask::Tree);
+    Owner food1(Vector2(70, 70), 0.5f, CollisionMask::Food);
+    Owner food2(Vector2(71, 70), 0.5f, CollisionMask::Food);
+    CollisionBuffer outer{};
+    const CollisionHits trees = NatureLib::TestAllCollisionsMasked(30, 30, 2, CollisionMask::Tree, outer);
+    ASSERT_EQ(trees.handles.size(), 1u);
+    for (NlHandle h : trees.handles) {
+        CollisionBuffer inner{};
+        const CollisionHits food = NatureLib::TestAllCollisionsMasked(70.5f, 70, 2, CollisionMask::Food, inner);
+        EXPECT_EQ(food.handles.size(), 2u);
+        EXPECT_EQ(h, tree.CollsionRefPtr);
+    }
+    EXPECT_EQ(CollisionRefObject::GetByPtr(trees.handles[0]), &tree);
+}
+
+TEST_F(BindingWithMap, CollectedHandlesAreCappedAtTheBuffer) {
     std::vector<std::unique_ptr<Owner>> crowd;
     for (int i = 0; i < 1100; ++i)
         crowd.push_back(std::make_unique<Owner>(Vector2(40 + (i % 40) * 0.5f, 40 + (i / 40) * 0.5f), 0.2f,
                                                 CollisionMask::Food));
-    ASSERT_EQ(NatureLib::TestAllCollisionsMasked(50, 47, 30, CollisionMask::Food), 1100);
-    EXPECT_EQ(NatureLib::GetCollisionRegister(), NatureLib::CollisionRegisterSize);
-    for (NlHandle h : NatureLib::CollisionRegister) EXPECT_NE(CollisionRefObject::GetByPtr(h), nullptr);
+    CollisionBuffer found{};
+    const CollisionHits hits = NatureLib::TestAllCollisionsMasked(50, 47, 30, CollisionMask::Food, found);
+    EXPECT_EQ(hits.count, 1100);
+    EXPECT_EQ(hits.handles.size(), static_cast<size_t>(NatureLib::CollisionRegisterSize));
+    for (NlHandle h : hits.handles) EXPECT_NE(CollisionRefObject::GetByPtr(h), nullptr);
     std::array<NlHandle, 128> sphere{};
-    EXPECT_EQ(NatureLib::GetCollisionRegister(sphere), 128);
+    EXPECT_EQ(NatureLib::TestAllCollisionsMasked(50, 47, 30, CollisionMask::Food, sphere).handles.size(), 128u);
 }
 
 TEST_F(BindingWithMap, OwnersRegisterAndReleaseTheirRecords) {
@@ -316,9 +343,10 @@ TEST_F(BindingWithMap, OwnersRegisterAndReleaseTheirRecords) {
         // A second record (a tree's stem) reaches the same owner.
         NlHandle stem = Owner::Place(Vector2(30, 30), 0.2f, CollisionMask::TreeStem);
         o.RegisterKey(stem);
-        ASSERT_EQ(NatureLib::TestAllCollisionsMasked(30, 30, 0.1f, CollisionMask::TreeStem), 1);
-        NatureLib::GetCollisionRegister();
-        EXPECT_EQ(CollisionRefObject::GetByPtr(NatureLib::CollisionRegister[0]), &o);
+        CollisionBuffer found{};
+        const CollisionHits stems = NatureLib::TestAllCollisionsMasked(30, 30, 0.1f, CollisionMask::TreeStem, found);
+        ASSERT_EQ(stems.count, 1);
+        EXPECT_EQ(CollisionRefObject::GetByPtr(stems.handles[0]), &o);
         const NlHandle h = o.CollsionRefPtr;
         o.Destroy();
         EXPECT_EQ(o.CollsionRefPtr, NlHandle(0));
