@@ -125,7 +125,7 @@ private:
 
     Camera* cam = nullptr;
     CullableCamera* cull = nullptr;
-    IViewCameras* overview = nullptr;
+    engine::Ref<IViewCameras> overview;  // the cameras it stands in front of; they may go first
     bool placed = false;
 };
 

@@ -2,8 +2,9 @@
 // Base of everything that lives in a scene, and Ref<T>: a reference that turns empty when its target dies.
 #include <cassert>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -30,9 +31,16 @@ private:
     std::shared_ptr<bool> alive;
 };
 
+// Stops the program with a message naming the reference's type: a Ref was dereferenced while empty
+// (never set) or after its target was destroyed.
+[[noreturn]] void RefDereferenceFault(const char* type, bool wasSet);
+
 // A non-owning reference that is empty once its target has been destroyed; never dangles.
 // Hold one wherever a pointer to a scene object or component is kept beyond the current call.
 // T may also be an interface implemented by an Object (the reference finds the Object behind it).
+// Get() and the test for truth read an empty reference as null; -> and * on one stop the program with
+// a message instead of reading through null. There is no silent conversion to T*: a raw pointer copied
+// out of a Ref would dangle again.
 template <class T>
 class Ref {
 public:
@@ -44,10 +52,8 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     [[nodiscard]] T* Get() const { return (ptr && alive && *alive) ? ptr : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
-    // Reads as the target or null, so a Ref stands where a pointer was read.
-    operator T*() const { return Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
@@ -57,6 +63,13 @@ public:
     }
 
 private:
+    T* Checked() const {
+        T* p = Get();
+        if (!p) [[unlikely]]
+            RefDereferenceFault(typeid(T).name(), ptr != nullptr);
+        return p;
+    }
+
     static std::shared_ptr<const bool> LifeOf(T* p) {
         if (!p) return nullptr;
         if constexpr (std::is_base_of_v<Object, T>) {

@@ -16,6 +16,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/animals/BehaviourBase.h"
 #include "src/ecosystem/EcosystemAnimal.h"
 
@@ -66,8 +67,8 @@ public:
     engine::Transform* trans = nullptr;
     AnimalGameObject* animalGameObject = nullptr;
     engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
-    AnimalController* animalController = nullptr;
-    LightController* lightController = nullptr;
+    engine::Ref<AnimalController> animalController;
+    engine::Ref<LightController> lightController;
     BehaviourBase* animalBehaviour = nullptr;  // the running state object
     std::vector<BehaviourBase*> endingBehaviours;
     float timeInState = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Renderer;
@@ -27,7 +28,7 @@ public:
     AnimalGameObject* animalGameObject = nullptr;
 
     // --- State ---
-    AnimalController* animalController = nullptr;
+    engine::Ref<AnimalController> animalController;
     std::shared_ptr<engine::Shader> fadeShader, normalShader;
     bool fadeIn = false;
     bool finished = false;

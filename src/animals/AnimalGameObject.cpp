@@ -153,7 +153,7 @@ Color AnimalGameObject::Darker(const Color& c, float percent) {
 // --- Each frame ---
 
 void AnimalGameObject::Update() {
-    const CullableCamera* cull = natureController ? natureController->CullingCamera : nullptr;
+    const CullableCamera* cull = natureController ? natureController->CullingCamera.Get() : nullptr;
     const engine::SkinnedMeshRenderer* shown = ActiveMeshRenderer.Get();
     AnimateFx = InZoomView() && shown && (!cull || cull->CullTestBounds(shown->WorldBounds()));
 

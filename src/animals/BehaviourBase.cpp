@@ -80,7 +80,7 @@ void AnimalMoveBehaviour::AwakenUpdate() {
 // --- Die ---
 
 void AnimalDieBehaviour::Start() {
-    if (const NatureController* nc = context->natureController) diePoint = nc->GetClosesEdge(movement->position);
+    if (const NatureController* nc = context->natureController.Get()) diePoint = nc->GetClosesEdge(movement->position);
     BehaviourBase::Start();
 }
 

@@ -107,7 +107,7 @@ void Bones::Roll(Transform* bone, float degrees) {
 bool Bones::InZoomView() const { return natureController && natureController->ViewMode == NatureViewMode::ZoomView; }
 
 bool Bones::Visible() const {
-    const CullableCamera* cull = natureController ? natureController->CullingCamera : nullptr;
+    const CullableCamera* cull = natureController ? natureController->CullingCamera.Get() : nullptr;
     const engine::Renderer* r = meshRenderer.Get();
     return !cull || !r || cull->CullTestBounds(r->WorldBounds());
 }

@@ -76,7 +76,7 @@ void FlyerMoveBehaviour::FlyIn() {
     const Vector3 perch = flyer->PerchPosition();
     const Vector3 approach = flyer->originalTarget;
     const Vector3 at = movement->position;
-    const NatureController* world = context->natureController;
+    const NatureController* world = context->natureController.Get();
     const Vector3 perchTarget = world ? world->PosSafe(perch, movement->radius) : perch;
 
     if (!towardsTree && at.y - approach.y > SinkHeight && Vec3::Distance(at, approach) > SinkDistance) {

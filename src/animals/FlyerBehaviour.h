@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/animals/AnimalBehaviour.h"
 #include "src/vegetation/NatureObject.h"
 #include "src/vegetation/TreeObjectInstance.h"
@@ -76,7 +77,7 @@ public:
     engine::Vector3 originalTarget{0};  // the approach point in front of the perch
     float flyingHeight = 4;
     BirdPlacement birdPlacement;  // the perch, in the target tree's model frame
-    TreeController* treeController = nullptr;
+    engine::Ref<TreeController> treeController;
     engine::Vector3 treePosition{0};  // ground position of the tree last landed in (height 0)
 
     // Rotation speed toward the perch's facing, degrees per second, and how fast a perched bird follows

@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace florimo {
 
@@ -55,7 +56,7 @@ public:
     // --- State (read by the behaviours and bones) ---
     engine::Transform* trans = nullptr;
     engine::Vector3 forward{0, 0, 1}, position{0};
-    AnimalController* animalController = nullptr;
+    engine::Ref<AnimalController> animalController;
     engine::Ref<NatureController> natureController;  // checked: the world may go first at teardown
     AnimalGameObject* animalGameObject = nullptr;
     AnimalBehaviour* animalBehaviour = nullptr;

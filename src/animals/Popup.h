@@ -44,7 +44,7 @@ public:
 
     // --- State ---
     engine::Transform* trans = nullptr;
-    CameraController* cc = nullptr;
+    engine::Ref<CameraController> cc;
     engine::MeshRenderer* rend = nullptr;
     engine::Material* mat = nullptr;  // the renderer's own copy
     engine::Ref<engine::Transform> Follow;
@@ -58,7 +58,7 @@ public:
     engine::MeshFilter* mf = nullptr;
     std::shared_ptr<engine::Mesh> orgMesh;
     State state = State::Idle;
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;
     float fromScale = 0;
 
     // --- Lifecycle ---

@@ -11,6 +11,7 @@
 // Lifetime: owned by its AnimalBehaviour (AnimalBehaviour.h); its timed sequences belong to that
 // component and stop with it.
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
 #include "src/animals/BehaviourBase.h"
 
@@ -45,7 +46,7 @@ public:
     SleepingState state = SleepingState::GOING_TO_SLEEP;
     float wakeCheckTimer = 0;
     float timeOutsideWater = 0;
-    TreeController* treeController = nullptr;  // looked up when the state starts
+    engine::Ref<TreeController> treeController;  // looked up when the state starts
     engine::Vector3 sleepSpot{0};              // zero when there is none
     SleepingEffect currentSleepingEffect = &SleepingBehaviour::NoEffect;
     SleepingEffect finalSleepingEffect = &SleepingBehaviour::NoEffect;

@@ -150,7 +150,7 @@ void TerrestrialEatingBehaviour::Start() {
     IFoodItem* food = TerrestrialBehaviour::Food(c.foodTarget);
     if (!food || !c.WasHungry || !food->IsDroped()) return;
     // A hungry young animal got the food the player dropped for it.
-    if (InZoomView(c.natureController)) {
+    if (InZoomView(c.natureController.Get())) {
         const CullableCamera* cull = c.natureController->CullingCamera.Get();
         const engine::Renderer* r = animalGameObject ? animalGameObject->ActiveMeshRenderer.Get() : nullptr;
         if (cull && r && cull->CullTestBounds(r->WorldBounds())) {
@@ -201,7 +201,7 @@ void TerrestrialEatingBehaviour::Surprise() {
             engine::Transform* bone = ThinkBone(animalGameObject);
             PopupPool* pool = PopupPool::Instance();
             const bool removed = pool && bone && pool->RemoveAll(bone);
-            if (pool && bone && InZoomView(c.natureController) && c.animalController)
+            if (pool && bone && InZoomView(c.natureController.Get()) && c.animalController)
                 pool->Pop(bone, Vector3(0), c.animalController->SurpriseTexture, removed ? 1.0f : 0.0f, 1, 0.2f, 0.8f);
         }
     }

@@ -4,6 +4,7 @@
 // the flights between the home pose and the overview and the dive towards a map point.
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
 #include "src/cameras/IMainCameraController.h"
 #include "src/foundation/SingleBehaviour.h"
@@ -100,7 +101,7 @@ private:
     engine::Sequence GotoHomeCO();
     engine::Sequence ZoomCutsceneCO(engine::Vector3 mapPos);
 
-    NatureController* nc = nullptr;
+    engine::Ref<NatureController> nc;
     engine::Transform* trans = nullptr;
     engine::Camera* cam = nullptr;
     CameraRotation* camRot = nullptr;

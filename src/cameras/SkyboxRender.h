@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -35,7 +36,7 @@ private:
     void Render();
 
     engine::Camera* cam = nullptr;
-    LightController* lc = nullptr;
+    engine::Ref<LightController> lc;
     std::shared_ptr<engine::Material> mat;
     int layer = 0;
     bool started = false;

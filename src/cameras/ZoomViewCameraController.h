@@ -100,7 +100,7 @@ private:
 
     engine::Transform* trans = nullptr;
     engine::Camera* cam = nullptr;
-    NatureController* nc = nullptr;
+    engine::Ref<NatureController> nc;
     engine::Vector3 aim{0}, camPos{0}, targetAim{0}, targetCamPos{0};
     bool started = false;
     std::shared_ptr<STTouch> touch;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "naturelib.h"
 #include "src/ecosystem/AnimalPopulation.h"
 #include "src/vegetation/SubFoilageFood.h"
@@ -108,9 +109,9 @@ private:
     std::array<NlHandle, RegisterSize> animalRegister{};
     int animalCount = 0;
     bool gotAnimals = false;
-    NatureController* nc = nullptr;
-    AnimalController* ac = nullptr;
-    SubFoilageController* sfc = nullptr;
+    engine::Ref<NatureController> nc;
+    engine::Ref<AnimalController> ac;
+    engine::Ref<SubFoilageController> sfc;
     int lastGroundVersion = -1;
     int lastObjectVersion = 0;
     float totalArea_div = 1;

@@ -275,7 +275,7 @@ bool FoodGameObject::Feedable() const {
     if (!nc || nc->ViewMode == NatureViewMode::OverView) return false;
     bool ok = false;
     if (state == FoodState::Grow) {
-        const CullableCamera* cull = nc->CullingCamera;
+        const CullableCamera* cull = nc->CullingCamera.Get();
         ok = !WaterFood && (!cull || cull->CullCircle(trans->Position(), std::max(Radius, height)));
     } else if (state == FoodState::Droped) {
         ok = true;
@@ -395,7 +395,7 @@ void FoodGameObject::DropedStep() {
         DestroyMe();
         return;
     }
-    const CullableCamera* cull = nc->CullingCamera;
+    const CullableCamera* cull = nc->CullingCamera.Get();
     const Bounds local = RenderBounds();
     if (cull && !cull->CullTestBounds(Bounds(trans->Position() + local.center, local.Size()))) DestroyMe();
 }

@@ -142,7 +142,7 @@ private:
     void EatingShrink();
 
     engine::Transform* trans = nullptr;
-    NatureController* nc = nullptr;
+    engine::Ref<NatureController> nc;
     bool started = false;
     engine::Ref<NatureSegment> segment;
     engine::Subscription segmentSubscription;

@@ -79,7 +79,7 @@ private:
     float currentTime = 0;
     float dayDuration = 0;
     float totalTime = 0;
-    TextureController* texC = nullptr;
+    engine::Ref<TextureController> texC;
     bool started = false;
 };
 

@@ -24,7 +24,7 @@ public:
 
 private:
     engine::Transform* trans = nullptr;
-    LightController* lc = nullptr;
+    engine::Ref<LightController> lc;
     engine::Renderer* rend = nullptr;
     float mid = -115;
 };

@@ -27,7 +27,7 @@ void TreeTool::Start() {
 
 TreeController* TreeTool::Trees() {
     if (!treeController && (treeController = TreeController::Instance())) TreeBrushes = treeController->treeBrushes;
-    return treeController;
+    return treeController.Get();
 }
 
 bool TreeTool::SmallScreen() const { return Passes(SmallScreenFilter.get()); }

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/light_sound/AudioHub.h"
 #include "src/tools/NatureTool.h"
 #include "src/vegetation/TreeBrush.h"
+#include "src/vegetation/TreeController.h"
 
 namespace florimo {
 
 class DeviceLockFilter;
-class TreeController;
 
 class TreeTool : public NatureTool {
 public:
@@ -58,7 +59,7 @@ private:
 
     const TreeBrush* currentTreeBrush = nullptr;
     float placeTimer = 0;
-    TreeController* treeController = nullptr;
+    engine::Ref<TreeController> treeController;
     SASource* growLoop = nullptr;  // the growing loop while planting
     std::vector<std::shared_ptr<TreeBrush>> TreeBrushes;
 };

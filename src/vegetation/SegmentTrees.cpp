@@ -141,7 +141,7 @@ void SegmentTrees::DrawZoomView() {
     if (UpdateTrees()) segment.FrezzTrees();
     if (trees.empty()) return;
     const auto* nc = NatureController::Instance();
-    const CullableCamera* cc = nc ? nc->CullingCamera : nullptr;
+    const CullableCamera* cc = nc ? nc->CullingCamera.Get() : nullptr;
     const Materials m = TreeMaterials(segment);
     const int layer = segment.Layer();
     const Vector3 camPos = cc ? cc->Position : Vector3(0);
@@ -184,7 +184,7 @@ void SegmentTrees::DrawOverView(bool frozen) {
     const float dt = Time::deltaTime;
     if (trees.empty()) return;
     const auto* nc = NatureController::Instance();
-    const CullableCamera* cc = nc ? nc->CullingCamera : nullptr;
+    const CullableCamera* cc = nc ? nc->CullingCamera.Get() : nullptr;
     const Materials m = TreeMaterials(segment);
     const int layer = segment.Layer();
     const bool lod = UseLOD(true);

@@ -8,6 +8,7 @@
 // reads Destroyed()). The segment lists it by plain pointer from AddSubFoilage to Destroy.
 #include <memory>
 
+#include "engine/core/Object.h"
 #include "src/vegetation/NatureObjectInstance.h"
 #include "src/vegetation/SubFoilageObject.h"
 
@@ -26,11 +27,11 @@ public:
     std::shared_ptr<const SubFoilageObject> MasterObject;
     const SubFoilageHabitat* OriginHabitat = nullptr;  // not owned; null for plants of no habitat
     engine::Vector3 normal{0};                        // ground normal, for tilting
-    SubFoilageController* sfc = nullptr;
+    engine::Ref<SubFoilageController> sfc;
     bool unfrezzFlag = false;
     engine::Quaternion orgRot{1, 0, 0, 0};  // the spawn rotation
     float orgScale = 1;                     // the spawn scale
-    NatureController* nc = nullptr;
+    engine::Ref<NatureController> nc;
     bool dieing = false;
 
     // The pop-up: from a tenth of its size to orgScale in 0.2 s, then into the combined mesh.

@@ -91,7 +91,7 @@ void SubFoilageSegment::Draw() {
         return;
     }
     const int layer = segment.Layer();
-    const CullableCamera* cull = nc->CullingCamera;
+    const CullableCamera* cull = nc->CullingCamera.Get();
     if (const auto& mesh = subFoilageCombiner.Mesh()) {
         if (OverView() || !cull || cull->CullTestBounds(subFoilageCombiner.Bounds))
             engine::Graphics::DrawMesh(mesh, engine::Matrix4x4(1), material, layer);

@@ -134,7 +134,7 @@ void TreeController::GenerateVegetation() {
 }
 
 std::vector<TreeController::ForestPlan> TreeController::PlanForests() const {
-    const NatureController* world = natureController ? natureController : NatureController::Instance();
+    const NatureController* world = natureController ? natureController.Get() : NatureController::Instance();
     std::vector<ForestPlan> plans;
     if (!world || treeBrushes.empty() || !treeBrushes.front() || treeBrushes.front()->Trees.empty()) return plans;
     const float size = world->Size;
@@ -183,7 +183,7 @@ std::vector<Vector2> TreeController::DenseForestPoints(const Vector2& point, flo
 }
 
 std::vector<Vector2> TreeController::PathForestCentres(Vector2 point, float r, int steps) const {
-    const NatureController* world = natureController ? natureController : NatureController::Instance();
+    const NatureController* world = natureController ? natureController.Get() : NatureController::Instance();
     std::vector<Vector2> centres;
     for (--steps; steps > 0; --steps) {
         const int dx = Random::Range(-1, 2);

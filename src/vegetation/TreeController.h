@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/foundation/SingleBehaviour.h"
 #include "src/vegetation/KdTree.h"
 #include "src/vegetation/TreeBrush.h"
@@ -95,7 +96,7 @@ private:
     TreeObjectInstance* Nearest(const engine::Vector3& position, Accept accept) const;
 
     KdTree<TreeObjectInstance*> birdPlacements{KdTree<TreeObjectInstance*>::NODE_CAPACITY};
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;
     std::unordered_map<const TreeObjectInstance*, std::unique_ptr<TreeObjectInstance>> trees;
     std::vector<std::unique_ptr<TreeObjectInstance>> destroyedTrees;
 };

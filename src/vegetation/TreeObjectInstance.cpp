@@ -38,6 +38,8 @@ TreeObjectInstance::TreeObjectInstance(std::shared_ptr<const NatureObject> model
     UpdateTransform();
 }
 
+void TreeObjectInstance::SetOwner(TreeController* controller) { owner = controller; }
+
 void TreeObjectInstance::UpdateTransform() {
     MeshCombineInstance.transform = glm::translate(engine::Matrix4x4(1), Positions + Offset) * glm::mat4_cast(Rotation) *
                                     glm::scale(engine::Matrix4x4(1), Scale);

@@ -85,7 +85,7 @@ public:
     [[nodiscard]] const std::vector<engine::Ref<ITreeBird>>& UsedPlacements() const { return usedPlacements; }
 
     // Called by the owner when the tree leaves it: it is told once the tree is destroyed.
-    void SetOwner(class TreeController* controller) { owner = controller; }
+    void SetOwner(class TreeController* controller);
 
 private:
     void Fall();
@@ -109,7 +109,7 @@ private:
     engine::Vector3 toPos{0};
     float prevFade = 0;
     std::vector<engine::Ref<ITreeBird>> usedPlacements;
-    TreeController* owner = nullptr;
+    engine::Ref<TreeController> owner;
 };
 
 }  // namespace florimo

@@ -34,7 +34,7 @@ public:
 
     [[nodiscard]] const engine::Vector3& Forward() const { return forward; }
     [[nodiscard]] const engine::FrustumPlanes& FrustumPlanes() const { return frustumPlanes; }
-    [[nodiscard]] engine::Camera* Cam() const { return cam; }
+    [[nodiscard]] engine::Camera* Cam() const { return cam.Get(); }
 
     void Awake() override;
     void Update() override { Refresh(); }

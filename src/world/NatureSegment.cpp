@@ -223,7 +223,7 @@ void NatureSegment::Update() {
 
 void NatureSegment::DrawZoomView() {
     if (trees) trees->DrawZoomView();
-    const CullableCamera* cull = nc->CullingCamera;
+    const CullableCamera* cull = nc->CullingCamera.Get();
     if (cull && !cull->CullTestBounds(groundBounds)) return;
     if (activeGroundMaterial) Graphics::DrawMesh(groundMesh, Matrix4x4(1), activeGroundMaterial, layer);
 }
@@ -241,7 +241,7 @@ void NatureSegment::DrawOverView() {
 
 void NatureSegment::DrawEdges() {
     if (edges.empty() || !texc || !texc->EdgeMaterial) return;
-    const CullableCamera* cull = nc->CullingCamera;
+    const CullableCamera* cull = nc->CullingCamera.Get();
     for (const EdgeMesh& edge : edges) {
         if (cull && (!cull->CullTestPlane(edge.CullNormal) || !cull->CullTestBounds(edge.CullBounds))) continue;
         Graphics::DrawMesh(edge.DisplayMesh, Matrix4x4(1), texc->EdgeMaterial, layer);

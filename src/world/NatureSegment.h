@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "src/world/WorldVegetation.h"
 
@@ -158,8 +159,8 @@ private:
     std::unique_ptr<ISegmentSubFoilage> subFoilage;
 
     int layer = 0;
-    NatureController* nc = nullptr;
-    TextureController* texc = nullptr;
+    engine::Ref<NatureController> nc;
+    engine::Ref<TextureController> texc;
 };
 
 }  // namespace florimo

@@ -96,8 +96,8 @@ void ProvisionalOverviewCamera::LateUpdate() {
     if (moved) Apply();
 }
 
-CullableCamera* ProvisionalOverviewCamera::ViewCullingCamera(NatureViewMode) { return cull; }
+CullableCamera* ProvisionalOverviewCamera::ViewCullingCamera(NatureViewMode) { return cull.Get(); }
 
-void ProvisionalOverviewCamera::MakeMainCamera(NatureViewMode) { Camera::SetMain(cam); }
+void ProvisionalOverviewCamera::MakeMainCamera(NatureViewMode) { Camera::SetMain(cam.Get()); }
 
 }  // namespace florimo

@@ -99,7 +99,7 @@ void SegmentWater::BuildSurface(const Mesh& ground, float waterLevel, int edge_x
 void SegmentWater::Update() {
     DrawSurface();
     if (!EdgeMaterial || (!xEdge && !zEdge)) return;
-    const CullableCamera* cull = nc ? nc->CullingCamera : nullptr;
+    const CullableCamera* cull = nc ? nc->CullingCamera.Get() : nullptr;
     const int layer = gameObject().Layer();
     for (const auto* edge : {&xEdge, &zEdge}) {
         if (!*edge) continue;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Material;
@@ -67,7 +68,7 @@ private:
     int segmentId = 0;
     int edgeX = 0, edgeZ = 0;
     uint64_t groundVersion = 0;  // of the ground mesh the surface was laid over
-    NatureController* nc = nullptr;
+    engine::Ref<NatureController> nc;
 };
 
 }  // namespace florimo

@@ -1,6 +1,7 @@
 // Checked references and event subscriptions across the end of their targets and owners.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -61,6 +62,27 @@ TEST_F(ReferencesTest, RefsReadEmptyOnceTheirTargetIsGone) {
         EXPECT_EQ(static_cast<bool>(object), !c.objectGoes);
         if (!c.objectGoes) runtime.ActiveScene().DestroyImmediate(&parent);
     }
+}
+
+// A raw pointer copied out of a Ref would dangle again, so there is no silent way to get one.
+static_assert(!std::is_convertible_v<Ref<Branch>, Branch*>);
+static_assert(!std::is_convertible_v<Ref<IPerch>, IPerch*>);
+
+using ReferencesDeathTest = ReferencesTest;
+
+// Reaching through a dead or empty reference stops the program and says which kind of reference it was.
+TEST_F(ReferencesDeathTest, ReachingThroughAnEmptyRefStopsWithItsType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& go = scene().CreateGameObject("bough");
+    Ref<Branch> dead(&go.AddComponent<Branch>());
+    Ref<IPerch> perch(dead.Get());
+    scene().DestroyImmediate(&go);
+    EXPECT_DEATH((void)dead->Seats(), "Ref<.*Branch> dereferenced after its target was destroyed");
+    EXPECT_DEATH((void)perch->Seats(), "Ref<.*IPerch> dereferenced after its target was destroyed");
+    EXPECT_DEATH((void)(*dead).Seats(), "Ref<.*Branch> dereferenced after its target was destroyed");
+    Ref<Branch> never;
+    EXPECT_DEATH((void)never->Seats(), "Ref<.*Branch> dereferenced while empty");
+    EXPECT_EQ(dead.Get(), nullptr) << "Get stays quiet";
 }
 
 TEST_F(ReferencesTest, AHandlerEndsWithItsOwnerAndTokensOutliveTheirEvent) {

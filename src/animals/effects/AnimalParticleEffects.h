@@ -2,6 +2,7 @@
 // Effects of the animals themselves: the glow of a growing animal, the burst of a new one, surprise,
 // sleep puffs and snores, and two bursts kept for scenes (a big dirt cloud, a habitat burst).
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "src/effects/ParticleEffect.h"
 
 namespace florimo {
@@ -47,7 +48,7 @@ public:
 class SleepEffect final : public ParticleEffect<SleepEffect> {
 public:
     engine::Ref<engine::Transform> zoomCam;  // taken from the camera controller when not set
-    NatureController* natureController = nullptr;
+    engine::Ref<NatureController> natureController;
     float MaxDistanceEffect = 10;
 
     void Fire(const engine::Vector3& p);
