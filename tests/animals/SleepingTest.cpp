@@ -366,8 +366,8 @@ TEST_F(SleepingTest, AWholeNight) {
         if (!moved && t >= Move) {
             ASSERT_GE(deerLog.sleptAt, 0) << "the deer sleeps when its home moves";
             deer->AnimalInstance->BioSphere = &newHome;
-            Brain(deer).EmigrateTo(newHome.Position, 0.5f * newHome.Radius);
-            EXPECT_EQ(Brain(deer).activeAnimationName, "WakeUp");
+            Brain(deer.Get()).EmigrateTo(newHome.Position, 0.5f * newHome.Radius);
+            EXPECT_EQ(Brain(deer.Get()).activeAnimationName, "WakeUp");
             moved = true;
         }
     }
@@ -376,17 +376,17 @@ TEST_F(SleepingTest, AWholeNight) {
         return 6 * Brain(a).animalRadius + t->CollisionRadius + 0.05f;
     };
     EXPECT_GE(hareLog.sleptAt, 0);
-    EXPECT_LT(hareLog.distanceToTree, beside(hare, tree)) << "the hare slept by the tree, from 6 units away";
-    EXPECT_LT(deerLog.distanceToTree, beside(deer, tree)) << "the deer too, from 12 units away";
+    EXPECT_LT(hareLog.distanceToTree, beside(hare.Get(), tree)) << "the hare slept by the tree, from 6 units away";
+    EXPECT_LT(deerLog.distanceToTree, beside(deer.Get(), tree)) << "the deer too, from 12 units away";
     EXPECT_TRUE(hareLog.sleptAtMidnight) << "the hare sleeps through midnight";
     EXPECT_GT(deerLog.sleptAgainAt, Move) << "the deer sleeps again after moving";
-    EXPECT_LT(deerLog.distanceToFarTree, beside(deer, far)) << "by the tree at its new home";
+    EXPECT_LT(deerLog.distanceToFarTree, beside(deer.Get(), far)) << "by the tree at its new home";
     for (const Record* log : {&hareLog, &deerLog}) {
         EXPECT_GT(log->wokeAt, 45) << "both sleep until the dawn";
         EXPECT_LT(log->wokeAt, 45 + 3 * 0.5f + 0.1f) << "and wake within three check periods of it";
     }
-    EXPECT_NE(Brain(hare).state(), AnimationState::SLEEP) << "the hare goes on with its day";
-    EXPECT_EQ(Brain(hare).idleAnimationName, Brain(hare).originalIdleAnimationName);
+    EXPECT_NE(Brain(hare.Get()).state(), AnimationState::SLEEP) << "the hare goes on with its day";
+    EXPECT_EQ(Brain(hare.Get()).idleAnimationName, Brain(hare.Get()).originalIdleAnimationName);
 }
 
 // Lying down swaps the idle clip to the sleep clip once the go-to-sleep clip's 0.2 s cross-fade is
