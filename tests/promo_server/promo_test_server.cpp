@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds" && hasValue) {
             seconds = std::atof(argv[++i]);
         } else if (a == "--misbehave" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto eq = spec.find('=');
+            const std::string trick = argv[++i];
+            const auto eq = trick.find('=');
             test_support::Misbehaviour m;
-            if (eq == std::string::npos || !PromoServerTrick(spec.substr(eq + 1), m)) {
-                std::fprintf(stderr, "promo_test_server: --misbehave wants PATH=KIND, not '%s'\n", spec.c_str());
+            if (eq == std::string::npos || !PromoServerTrick(trick.substr(eq + 1), m)) {
+                std::fprintf(stderr, "promo_test_server: --misbehave wants PATH=KIND, not '%s'\n", trick.c_str());
                 return 2;
             }
-            tricks.emplace_back(spec.substr(0, eq), m);
+            tricks.emplace_back(trick.substr(0, eq), m);
         } else {
             std::fprintf(stderr, "usage: promo_test_server [--seconds S] [--fixtures DIR] [--misbehave PATH=KIND]...\n");
             return 2;
