@@ -1,6 +1,9 @@
 #include "content/ecosystem/EcosystemScene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +39,17 @@ void Number(const json& obj, const char* key, T& field, const std::string& where
         engine::Log::Error(where + ": " + key + " is not a number; keeping " + std::to_string(field));
         return;
     }
-    field = it->get<T>();
+    // Read as a double first: a value the field cannot hold (2.5e62 for an int, 1e300 for a float, 3.5
+    // for a count) would be undefined behaviour to convert.
+    const double v = it->get<double>();
+    const bool fits = std::isfinite(v) && v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                      v <= static_cast<double>(std::numeric_limits<T>::max()) &&
+                      (!std::is_integral_v<T> || v == std::floor(v));
+    if (!fits) {
+        engine::Log::Error(where + ": " + key + " " + it->dump() + " does not fit; keeping " + std::to_string(field));
+        return;
+    }
+    field = static_cast<T>(v);
 }
 
 void Flag(const json& obj, const char* key, bool& field, const std::string& where) {

@@ -78,6 +78,24 @@ TEST(PopulationContent, BadEntriesAreLoggedOnceAndSkippedOrClamped) {
     engine::Log::SetEcho(true);
 }
 
+TEST(PopulationContent, NumbersTheFieldCannotHoldKeepTheDefault) {
+    engine::Log::SetEcho(false);
+    RegisterStandIns();
+    const json doc = json::parse(R"({"Populations": [{"Name": "Big", "Animals": ["Test/Templates/Fox"],
+        "MaxPopulation": 2.5e62, "MaxPopulationDensity": 3.5, "MinimumSpawnDelay": 1e300,
+        "TreeDelayBase": -3000000000, "MaxSelfPopulationDensity": 4}]})");
+    Errors errors;
+    const auto pops = content::ReadPopulations(doc, "test.json");
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(pops[0]->MaxPopulation, 10);
+    EXPECT_EQ(pops[0]->MaxPopulationDensity, 10);
+    EXPECT_FLOAT_EQ(pops[0]->MinimumSpawnDelay, 1);
+    EXPECT_EQ(pops[0]->TreeDelayBase, 1);
+    EXPECT_EQ(pops[0]->MaxSelfPopulationDensity, 4);  // a whole number that fits is taken
+    EXPECT_EQ(errors.Mentioning("does not fit"), 4);
+    engine::Log::SetEcho(true);
+}
+
 class EcosystemContentTest : public EcoWorld {};
 
 TEST_F(EcosystemContentTest, SevenPopulationsCreditedByBrushesAndTools) {
