@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -53,6 +54,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StartupMarks.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -77,8 +79,6 @@ using namespace engine;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// Taken during static initialisation, as close to the process start as the program can see.
-const Clock::time_point processStart = Clock::now();
 
 // A stop asked by the system (Ctrl-C, SIGTERM) ends the run after the frame under way, so the run's
 // files (snapshot, mix, screenshot) are still written whole.
@@ -177,6 +177,7 @@ private:
 }  // namespace
 
 int RunGame(const Options& options) {
+    StartupMarks::Mark("main");
     if (!options.contentDir.empty()) content::SetContentDir(options.contentDir);
     Random::InitState(options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr)));
     SystemInfo::Detect();
@@ -276,9 +277,11 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
         return 2;
     }
+    StartupMarks::Mark("registered");
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<RenderBackend> backend = OpenGraphics(options, window);
     if (!backend) return 1;
+    StartupMarks::Mark("renderer");
     if (window) window->AttachTo(runtime);
     RenderSystem renderer(runtime, std::move(backend));
     // The immediate-mode interface over each finished frame (windows with desktop GL): the diagnostic
@@ -300,6 +303,7 @@ int RunGame(const Options& options) {
             io.MouseDown[0] = Input::GetMouseButton(0) || Input::touchCount() > 0;
         });
     const auto diagnostics = DiagnosticsGui::Host::Open(imgui.get(), options.diagnostics);
+    StartupMarks::Mark("interface");
     // The host platform of a computer; the shell reaches it through the facade.
     DesktopHost::Settings hostSettings;
     hostSettings.openUrl = [](const std::string& url) { return OpenInBrowser(url); };
@@ -335,7 +339,11 @@ int RunGame(const Options& options) {
         audio = AudioSystem::Open(runtime, !options.headless);
     }
 
+    StartupMarks::Mark("audio");
     runtime.Scenes().LoadScene(firstScene);
+    // The whole path shows its white intro in the very first frame instead of an empty black one.
+    // (Runs that open a scene keep the empty first frame their scripts and frame counts were made with.)
+    if (wholePath) runtime.Scenes().EndOfFrame();
 
     const auto started = Clock::now();
     bool firstFrameLogged = false;
@@ -367,9 +375,15 @@ int RunGame(const Options& options) {
         runtime.Step(dt);
         if (sceneBefore != lastScene) {
             lastScene = sceneBefore;
-            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
-            if (sceneBefore == "Loader" || (sceneBefore == "Main" && wholePath))
+            StartupMarks::Mark(sceneBefore + " frame");
+            const long ms = std::lround(StartupMarks::Now());
+            if (sceneBefore == "Loader" || (sceneBefore == "Main" && wholePath)) {
                 Log::Message("florimo: " + sceneBefore + "'s first frame after " + std::to_string(ms) + " ms");
+                // Where the start-up went, from static initialisation (at the given wall-clock time).
+                char epoch[64];
+                std::snprintf(epoch, sizeof(epoch), "%.3f", StartupMarks::EpochAtStart());
+                Log::Message("florimo: start-up marks (ms; began at " + std::string(epoch) + "): " + StartupMarks::Line());
+            }
         }
         // The loader's frames while it shows (the last one, which hands over to the main scene under
         // the full white, is told apart).
@@ -388,7 +402,7 @@ int RunGame(const Options& options) {
         if (recorder) recorder->Frame(dt);
         if (sceneWasActive && !firstFrameLogged) {
             firstFrameLogged = true;
-            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart).count());
+            const long ms = std::lround(StartupMarks::Now());
             Log::Message("florimo: first frame after " + std::to_string(ms) + " ms");
         }
         return !runtime.QuitRequested() && !stopSignal;

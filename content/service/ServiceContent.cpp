@@ -22,6 +22,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/core/Time.h"
+#include "engine/platform/QualitySettings.h"
 #include "src/gui/Button.h"
 #include "src/gui/GuiController.h"
 #include "src/gui/IntroController.h"
@@ -120,6 +121,8 @@ void RegisterServiceContent() {
 void AddShellLink(Scene& scene) { scene.CreateGameObject("ShellLink").AddComponent<ServiceHomeLink>(); }
 
 void BuildIntroScene(Scene& scene) {
+    // White until the loader: a multisampled screen would only make the first frames slower.
+    QualitySettings::SetAntiAliasing(0);
     GameObject& cam = scene.CreateGameObject("Main Camera");
     cam.SetTag("MainCamera");
     Camera& camera = cam.AddComponent<Camera>();
@@ -128,6 +131,8 @@ void BuildIntroScene(Scene& scene) {
 }
 
 void BuildLoaderScene(Scene& scene) {
+    // The main scene asks for its own quality when it starts; the loader's frames stay light.
+    QualitySettings::SetAntiAliasing(0);
     RegisterAnimalModels();
     RenderSettings::Reset();
     RenderSettings::ambientLight = Color(0.55f, 0.58f, 0.64f, 1);

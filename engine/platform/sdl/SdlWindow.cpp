@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StartupMarks.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
         error = NoDisplayMessage(SDL_GetError());
         return nullptr;
     }
+    StartupMarks::Mark("sdl video");
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     const char* current = SDL_GetCurrentVideoDriver();
     w->driver = current ? current : "";
@@ -76,6 +78,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    StartupMarks::Mark("window");
     w->context = SDL_GL_CreateContext(w->window);
     if (!w->context) {
         error = std::string("cannot create an ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
@@ -86,6 +89,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window, w->context);
+    StartupMarks::Mark("gl context");
     SDL_GL_SetSwapInterval(QualitySettings::vSyncCount > 0 ? 1 : 0);
     w->gles = settings.gles;
     openWindow = w.get();
