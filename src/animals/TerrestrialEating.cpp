@@ -40,6 +40,8 @@ engine::Component* ComponentOf(IFoodItem* food) { return dynamic_cast<engine::Co
 
 Vector3 FoodPosition(const IFoodItem& food) { return food.FoodObject().transform().Position(); }
 
+float EatingHorizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
 bool InZoomView(const NatureController* nc) { return nc && nc->ViewMode == NatureViewMode::ZoomView; }
 
 engine::Transform* ThinkBone(const AnimalGameObject* a) {
@@ -105,15 +107,19 @@ void TerrestrialBehaviour::CheckForFood() {
             chosen = component;
         }
     }
-    if (chosen) {
-        candidateFood = chosen;
-        WasHungry = hungerMode;
-    }
+    // The candidate is what this search chose: one it no longer finds (left behind, claimed since by a
+    // nearer animal) is not kept for the meal to come.
+    candidateFood = chosen;
+    if (chosen) WasHungry = hungerMode;
 }
 
 bool TerrestrialBehaviour::GoEat() {
     IFoodItem* candidate = Food(candidateFood);
-    const bool usable = candidate && candidate->Feedable() && candidateFood.Get() != lastEatenFood.Get();
+    // The candidate may be from a search made before a flight or a chase took the animal far from it.
+    const bool inReach = candidate && movement &&
+                         EatingHorizontalDistance(movement->position, FoodPosition(*candidate)) <=
+                             FoodSearchRadius + candidate->FoodRadius();
+    const bool usable = inReach && candidate->Feedable() && candidateFood.Get() != lastEatenFood.Get();
     const bool alreadyEating = terrestrialBehaviour && terrestrialBehaviour == eatingBehaviour.get();
     if (!usable && (!foodTarget || alreadyEating)) return false;
     if (usable) {

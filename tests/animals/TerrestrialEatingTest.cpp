@@ -121,6 +121,52 @@ TEST_F(TerrestrialEatingTest, AClaimedItemIsTakenOverOnlyByAStrictlyNearerAnimal
     EXPECT_EQ(Chosen(claimant), nullptr) << "its own claim is not a new candidate";
 }
 
+// The meal begins long after the search that chose its item: a flight or a chase may have taken the
+// animal far from it, or a nearer animal may have claimed it since. Such an item is not claimed; one
+// still within the 10 units searched is.
+TEST_F(TerrestrialEatingTest, AChosenItemLeftBehindOrClaimedSinceIsNotTheMeal) {
+    struct Case {
+        const char* name;
+        Vector2 movedTo;  // where the fox is when the meal is due
+        bool searchedAgain, claimedByNearer, eats;
+    } cases[] = {
+        {"24 units away, searched again", {79, 50}, true, false, false},
+        {"24 units away, no search since", {79, 50}, false, false, false},
+        {"11 units away, no search since", {66, 50}, false, false, false},
+        {"9 units away, no search since", {55, 59}, false, false, true},
+        {"still beside it, claimed by a nearer bear", {50, 50}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerrestrialBehaviour& fox = Eater(AnimalCategory::Fox, {50, 50});
+        FoodGameObject* acorn = Throw("Acorn", {55, 50});
+        fox.CheckForFood();
+        ASSERT_EQ(Chosen(fox), acorn);
+        Movement& m = *fox.movement;
+        m.position = {c.movedTo.x, NatureLib::GetDepth(c.movedTo), c.movedTo.y};
+        m.trans->SetPosition(m.position);
+        AnimalGameObject* bear = nullptr;
+        if (c.claimedByNearer) {
+            bear = Eater(AnimalCategory::Bear, {56, 50}).animalGameObject;
+            acorn->Eater = dynamic_cast<IFoodEater*>(bear->animalBehaviour);
+        }
+        const IFoodEater* claimBefore = acorn->Eater;
+        if (c.searchedAgain) {
+            fox.CheckForFood();
+            EXPECT_EQ(Chosen(fox), nullptr);
+        }
+        fox.eatTime = fox.eatPeriod + 1;
+        EXPECT_EQ(fox.GoEat(), c.eats);
+        EXPECT_EQ(fox.foodTarget.Get() == acorn, c.eats);
+        EXPECT_EQ(acorn->Eater, c.eats ? &fox : claimBefore) << "the claim";
+        fox.SetTerrestrialState(TerrestrialState::IDLE);
+        Remove(fox.animalGameObject);
+        if (bear) Remove(bear);
+        acorn->DestroyMe();
+        Frame();
+    }
+}
+
 TEST_F(TerrestrialEatingTest, AHungryAnimalShowingItsBubbleOnlyGoesForThrownFood) {
     TerrestrialBehaviour& hare = Eater(AnimalCategory::Hare, {50, 50});
     FoodGameObject* wild = Grow("Mushroom", {51.8f, 50});
