@@ -5,6 +5,7 @@
 
 #include "content/cameras/PhotoCamera.h"
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/core/LowPoly.h"
 #include "content/light/LightContent.h"
 #include "engine/audio/AudioListener.h"
@@ -34,63 +35,39 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kViewsFile = "cameras/cameras.json";
+
 const json& Values() {
-    static const json values = ReadContentObject("cameras/cameras.json", "the cameras use their built-in defaults");
+    static const json values = ReadContentObject(kViewsFile, "the cameras use their built-in defaults");
     return values;
 }
 
-const json& Section(const char* name) {
-    static const json empty = json::object();
-    const json& v = Values();
-    return v.contains(name) && v[name].is_object() ? v[name] : empty;
-}
+const json& Section(const char* name) { return values::Section(Values(), name, kViewsFile); }
 
-void Read(const json& s, const char* key, float& out) {
-    if (!s.contains(key)) return;
-    if (s[key].is_number())
-        out = s[key].get<float>();
-    else
-        Log::Error(std::string("Camera values: '") + key + "' is not a number; keeping its default");
-}
+void Read(const json& s, const char* key, float& out) { values::Number(s, key, out, kViewsFile); }
+void Read(const json& s, const char* key, Vector2& out) { values::Pair(s, key, out, kViewsFile); }
 
-void Read(const json& s, const char* key, Vector2& out) {
-    if (!s.contains(key)) return;
-    const json& v = s[key];
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-        out = {v[0].get<float>(), v[1].get<float>()};
-    else
-        Log::Error(std::string("Camera values: '") + key + "' is not two numbers; keeping its default");
-}
-
-// "Linear", "EaseInOut" or a list of [time, value] keys joined smoothly.
+// "Linear", "EaseInOut" or a list of two or more [time, value] keys joined smoothly.
 void Read(const json& s, const char* key, AnimationCurve& out) {
-    if (!s.contains(key)) return;
-    const json& v = s[key];
-    if (v == "Linear") {
+    const auto it = s.find(key);
+    if (it == s.end()) return;
+    if (*it == "Linear") {
         out = AnimationCurve::Linear(0, 0, 1, 1);
         return;
     }
-    if (v == "EaseInOut") {
+    if (*it == "EaseInOut") {
         out = AnimationCurve::EaseInOut(0, 0, 1, 1);
         return;
     }
-    if (v.is_array() && v.size() >= 2) {
-        std::vector<Keyframe> keys;
-        for (const json& k : v) {
-            if (!(k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number())) {
-                keys.clear();
-                break;
-            }
-            keys.push_back({k[0].get<float>(), k[1].get<float>(), 0, 0});
-        }
-        if (!keys.empty()) {
-            AnimationCurve curve(std::move(keys));
-            curve.SmoothTangents();
-            out = curve;
-            return;
-        }
+    if (!it->is_array() || it->size() < 2) {
+        values::Complain(kViewsFile, key, "\"Linear\", \"EaseInOut\" or two or more [time, value] keys");
+        return;
     }
-    Log::Error(std::string("Camera values: '") + key + "' is not a curve; keeping its default");
+    if (std::vector<Keyframe> keys; values::Keys(s, key, keys, kViewsFile) == values::Got::Read) {
+        AnimationCurve curve(std::move(keys));
+        curve.SmoothTangents();
+        out = curve;
+    }
 }
 
 constexpr uint32_t WorldMask = ~(1u << GuiLayer);

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/tools/ToolsContent.h"
 #include "content/vegetation/GroundCoverAssets.h"
+#include "content/vegetation/HabitatValues.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -28,39 +30,10 @@
 
 namespace florimo::content {
 using nlohmann::json;
+using values::Flag;
+using values::Number;
 
 namespace {
-
-template <class T>
-void Number(const json& obj, const char* key, T& field, const std::string& where) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_number()) {
-        engine::Log::Error(where + ": " + key + " is not a number; keeping " + std::to_string(field));
-        return;
-    }
-    // Read as a double first: a value the field cannot hold (2.5e62 for an int, 1e300 for a float, 3.5
-    // for a count) would be undefined behaviour to convert.
-    const double v = it->get<double>();
-    const bool fits = std::isfinite(v) && v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-                      v <= static_cast<double>(std::numeric_limits<T>::max()) &&
-                      (!std::is_integral_v<T> || v == std::floor(v));
-    if (!fits) {
-        engine::Log::Error(where + ": " + key + " " + it->dump() + " does not fit; keeping " + std::to_string(field));
-        return;
-    }
-    field = static_cast<T>(v);
-}
-
-void Flag(const json& obj, const char* key, bool& field, const std::string& where) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_boolean()) {
-        engine::Log::Error(where + ": " + key + " is not true or false; keeping " + (field ? "true" : "false"));
-        return;
-    }
-    field = it->get<bool>();
-}
 
 // Shares outside 0...1 are brought inside, with one error naming them all.
 void ClampShares(AnimalPopulation& p, const std::string& where) {
@@ -86,7 +59,7 @@ void ClampShares(AnimalPopulation& p, const std::string& where) {
 
 std::shared_ptr<AnimalPopulation> ReadPopulation(const json& entry, const std::string& at) {
     auto p = std::make_shared<AnimalPopulation>();
-    p->ReadJson(entry, at);
+    ReadHabitat(*p, entry, at);
     const std::string where = at + " (" + (p->Name.empty() ? "unnamed" : p->Name) + ")";
     if (p->Name.empty()) {
         engine::Log::Error(where + ": a population without a Name is skipped");

@@ -30,13 +30,14 @@ namespace {
 // --- Reading a system ---
 
 using namespace particles;
+using namespace values;
 
 void ReadColors(ParticleSystem& ps, const json& colors, const std::string& where) {
     std::vector<Color> list;
     if (colors.is_array())
         for (const json& c : colors) {
             Color read;
-            if (!ReadColor(c, read)) {
+            if (!AsColour(c, read, {0, 1})) {
                 list.clear();
                 break;
             }
@@ -113,33 +114,32 @@ void ApplyEffectSystem(ParticleSystem& ps, const json& setup, const std::string&
         Log::Error(where + ": the particle setup is not a JSON object; using plain defaults");
         return;
     }
-    ReadBool(setup, "loop", ps.main.loop, where);
-    ReadFloat(setup, "duration", 0.01f, 60, ps.main.duration, where);
-    ReadRange(setup, "rate", 0, 10000, ps.emission.rateOverTime, where);
+    Flag(setup, "loop", ps.main.loop, where);
+    Number(setup, "duration", ps.main.duration, where, {0.01, 60});
+    ReadRange(setup, "rate", {0, 10000}, ps.emission.rateOverTime, where);
     if (const auto it = setup.find("burst"); it != setup.end()) {
         MinMaxCurve count;
-        if (ReadRange(setup, "burst", 0, 10000, count, where))
+        if (ReadRange(setup, "burst", {0, 10000}, count, where))
             ps.emission.bursts = {ParticleBurst(0, static_cast<int>(count.constantMin), static_cast<int>(count.constantMax))};
     }
-    ReadRange(setup, "lifetime", 0.01f, 60, ps.main.startLifetime, where);
-    ReadRange(setup, "speed", 0, 1000, ps.main.startSpeed, where);
-    ReadRange(setup, "size", 0, 100, ps.main.startSize, where);
-    ReadRange(setup, "rotation", -3600, 3600, ps.main.startRotation, where, Mathf::Deg2Rad);
+    ReadRange(setup, "lifetime", {0.01, 60}, ps.main.startLifetime, where);
+    ReadRange(setup, "speed", {0, 1000}, ps.main.startSpeed, where);
+    ReadRange(setup, "size", {0, 100}, ps.main.startSize, where);
+    ReadRange(setup, "rotation", {-3600, 3600}, ps.main.startRotation, where, Mathf::Deg2Rad);
     MinMaxCurve spin;
-    if (ReadRange(setup, "spin", -3600, 3600, spin, where, Mathf::Deg2Rad)) {
+    if (ReadRange(setup, "spin", {-3600, 3600}, spin, where, Mathf::Deg2Rad)) {
         ps.rotationOverLifetime.enabled = true;
         ps.rotationOverLifetime.angularVelocity = spin;
     }
-    ReadFloat(setup, "gravity", -10, 10, ps.main.gravityModifier, where);
-    float maxParticles = static_cast<float>(ps.main.maxParticles);
-    if (ReadFloat(setup, "maxParticles", 1, 10000, maxParticles, where)) ps.main.maxParticles = static_cast<int>(maxParticles);
+    Number(setup, "gravity", ps.main.gravityModifier, where, {-10, 10});
+    Number(setup, "maxParticles", ps.main.maxParticles, where, {1, 10000});
     if (const auto it = setup.find("colors"); it != setup.end()) ReadColors(ps, *it, where);
     if (const auto it = setup.find("shape"); it != setup.end()) ReadShape(ps, *it, where);
 
-    if (const auto it = setup.find("fade"); it != setup.end()) {
-        if (it->is_array() && it->size() == 2 && IsFiniteNumber((*it)[0]) && IsFiniteNumber((*it)[1]) && (*it)[0].get<float>() >= 0 &&
-            (*it)[0].get<float>() < (*it)[1].get<float>() && (*it)[1].get<float>() <= 1) {
-            const float in = (*it)[0].get<float>(), out = (*it)[1].get<float>();
+    Vector2 fade;
+    if (Range(setup, "fade", fade, where, {0, 1}) == Got::Read) {
+        const float in = fade.x, out = fade.y;
+        if (in < out) {
             std::vector<GradientAlphaKey> alphas;
             if (in > 0) alphas.push_back({0, 0});
             alphas.push_back({1, in});
@@ -148,16 +148,16 @@ void ApplyEffectSystem(ParticleSystem& ps, const json& setup, const std::string&
             ps.colorOverLifetime.enabled = true;
             ps.colorOverLifetime.color = MinMaxGradient(Gradient({{Colors::White, 0}, {Colors::White, 1}}, alphas));
         } else {
-            Log::Error(where + ": 'fade' must be [in, out] with 0 <= in < out <= 1; kept as it was");
+            Log::Error(where + ": 'fade' must be [in, out] with in < out; kept as it was");
         }
     }
     float grow = 1;
-    if (ReadFloat(setup, "grow", 0, 100, grow, where)) {
+    if (Number(setup, "grow", grow, where, {0, 100}) == Got::Read) {
         ps.sizeOverLifetime.enabled = true;
         ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 1, 1, grow));
     }
     float drag = 0;
-    if (ReadFloat(setup, "drag", 0, 100, drag, where)) {
+    if (Number(setup, "drag", drag, where, {0, 100}) == Got::Read) {
         ps.limitVelocityOverLifetime.enabled = true;
         ps.limitVelocityOverLifetime.drag = drag;
     }
@@ -178,7 +178,7 @@ void ApplyEffectSystem(ParticleSystem& ps, const json& setup, const std::string&
     }
     if (texture) ps.renderer.texture = texture;
     bool flat = false;
-    if (ReadBool(setup, "flat", flat, where) && flat) {
+    if (Flag(setup, "flat", flat, where) == Got::Read && flat) {
         auto material = std::make_shared<Material>(FlatShader(), "Effects/Flat");
         material->SetTexture("_MainTex", texture ? std::shared_ptr<Texture>(texture) : FxResources::DefaultParticleTexture());
         ps.renderer.material = material;
@@ -193,12 +193,6 @@ namespace {
 const json& EffectsAsset() {
     static const json asset = ReadContentObject("effects/effects.json", "the effects draw plain particles");
     return asset;
-}
-
-const json& Section(const json& asset, const std::string& key) {
-    static const json empty = json::object();
-    const auto it = asset.find(key);
-    return it == asset.end() || !it->is_object() ? empty : *it;
 }
 
 // The systems of one effect: the first on its own object, the others on named children. Returns the
@@ -227,16 +221,11 @@ ParticleSystem* AddSystems(Scene& scene, GameObject& go, const json& setup, cons
     return nullptr;
 }
 
-void ReadInt(const json& setup, const char* key, int lo, int hi, int& out, const std::string& where) {
-    float v = static_cast<float>(out);
-    if (ReadFloat(setup, key, static_cast<float>(lo), static_cast<float>(hi), v, where)) out = static_cast<int>(v);
-}
-
 template <class E>
 E& Make(Scene& scene, Transform& root, const char* name, const std::function<void(E&, const json&, const std::string&, ParticleSystem*)>& values = {}) {
     GameObject& go = scene.CreateGameObject(name, &root);
-    const json& setup = Section(EffectsAsset(), name);
-    const std::string where = std::string("effects.json ") + name;
+    const std::string where = std::string("effects/effects.json ") + name;
+    const json& setup = Section(EffectsAsset(), name, where);
     ParticleSystem* mine = AddSystems(scene, go, setup, where);
     E& e = go.AddComponent<E>();
     if (values) values(e, setup, where, mine);
@@ -252,7 +241,7 @@ Transform& BuildEffects(Scene& scene) {
     Transform& root = scene.CreateGameObject("Effects").transform();
 
     Make<AnimalGlow>(scene, root, "AnimalGlow", [](AnimalGlow& e, const json& s, const std::string& w, ParticleSystem*) {
-        ReadInt(s, "FrameEmission", 1, 1000, e.FrameEmission, w);
+        Number(s, "FrameEmission", e.FrameEmission, w, {1, 1000});
     });
     Make<AnimalSwimFoam>(scene, root, "AnimalSwimFoam");
     Make<AnimalSwimRipple>(scene, root, "AnimalSwimRipple");
@@ -263,16 +252,16 @@ Transform& BuildEffects(Scene& scene) {
     Make<EatEffect>(scene, root, "EatEffect");
     Make<EatIntenceEffect>(scene, root, "EatIntenceEffect");
     Make<FallingLeafs>(scene, root, "FallingLeafs", [](FallingLeafs& e, const json& s, const std::string& w, ParticleSystem*) {
-        ReadInt(s, "EmitAmount", 0, 1000, e.EmitAmount, w);
-        ReadFloat(s, "OffsetY", -100, 100, e.OffsetY, w);
+        Number(s, "EmitAmount", e.EmitAmount, w, {0, 1000});
+        Number(s, "OffsetY", e.OffsetY, w, {-100, 100});
     });
     Make<FoodBoxDust>(scene, root, "FoodBoxDust");
     Make<FoodGlow>(scene, root, "FoodGlow", [](FoodGlow& e, const json& s, const std::string& w, ParticleSystem*) {
-        ReadInt(s, "FrameEmission", 1, 1000, e.FrameEmission, w);
+        Number(s, "FrameEmission", e.FrameEmission, w, {1, 1000});
     });
     Make<ForestParticles>(scene, root, "ForestParticles",
                           [](ForestParticles& e, const json& s, const std::string& w, ParticleSystem*) {
-                              ReadInt(s, "EmitAmount", 0, 1000, e.EmitAmount, w);
+                              Number(s, "EmitAmount", e.EmitAmount, w, {0, 1000});
                           });
     Make<HabitatBoom>(scene, root, "HabitatBoom");
     Make<PickFoodEffect>(scene, root, "PickFoodEffect");
@@ -281,13 +270,13 @@ Transform& BuildEffects(Scene& scene) {
                                   e.myPart = mine;
                               });
     Make<SleepEffect>(scene, root, "SleepEffect", [](SleepEffect& e, const json& s, const std::string& w, ParticleSystem*) {
-        ReadFloat(s, "MaxDistanceEffect", 0, 1000, e.MaxDistanceEffect, w);
+        Number(s, "MaxDistanceEffect", e.MaxDistanceEffect, w, {0, 1000});
     });
     Make<SnoreEffect>(scene, root, "SnoreEffect");
     Make<SnoreEndEffect>(scene, root, "SnoreEndEffect");
     Make<SnowEffect>(scene, root, "SnowEffect", [](SnowEffect& e, const json& s, const std::string& w, ParticleSystem*) {
-        ReadInt(s, "EmitAmount", 0, 1000, e.EmitAmount, w);
-        ReadFloat(s, "OffsetY", -100, 100, e.OffsetY, w);
+        Number(s, "EmitAmount", e.EmitAmount, w, {0, 1000});
+        Number(s, "OffsetY", e.OffsetY, w, {-100, 100});
     });
     Make<SurpriseEffect>(scene, root, "SurpriseEffect");
     Make<WaterBackTrail>(scene, root, "WaterBackTrail");

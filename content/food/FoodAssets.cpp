@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/food/FoodModels.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 
 namespace florimo::content {
 using nlohmann::json;
+using namespace values;
 
 namespace {
 
@@ -24,28 +26,6 @@ bool KindByName(const std::string& name, FoodCategory& kind) {
             return true;
         }
     return false;
-}
-
-// One field of an entry: absent keeps the value; the wrong type or a value below `least` is logged.
-bool Read(const json& e, const char* key, float& v, const std::string& where, float least) {
-    auto it = e.find(key);
-    if (it == e.end()) return true;
-    if (!it->is_number() || it->get<float>() < least) {
-        engine::Log::Error(where + ": " + key + " must be a number of at least " + std::to_string(least));
-        return false;
-    }
-    v = it->get<float>();
-    return true;
-}
-bool Read(const json& e, const char* key, bool& v, const std::string& where) {
-    auto it = e.find(key);
-    if (it == e.end()) return true;
-    if (!it->is_boolean()) {
-        engine::Log::Error(where + ": " + key + " must be true or false");
-        return false;
-    }
-    v = it->get<bool>();
-    return true;
 }
 
 struct Entry {
@@ -116,24 +96,21 @@ std::vector<std::shared_ptr<const FoodTemplate>> ReadFoodTemplates(const json& d
         Entry entry;
         entry.t.Name = e["Name"].get<std::string>();
         const std::string at = where + " (" + entry.t.Name + ")";
-        const std::string kind = e.value("Category", std::string());
+        std::string kind;
+        if (!Usable(Text(e, "Category", kind, Place(at, "the food is skipped")))) continue;
         if (!KindByName(kind, entry.t.Category)) {
             engine::Log::Error(at + ": unknown Category \"" + kind + "\"; skipped");
             continue;
         }
-        bool ok = Read(e, "Radius", entry.t.Radius, at, 0.01f) && Read(e, "MinWaterDepth", entry.t.MinWaterDepth, at, 0) &&
-                  Read(e, "TreeHugger", entry.t.TreeHugger, at) && Read(e, "WaterFood", entry.t.WaterFood, at) &&
-                  Read(e, "DropedOnSide", entry.dropedOnSide, at);
-        if (auto c = e.find("Color"); ok && c != e.end()) {
-            if (c->is_array() && c->size() == 3 && (*c)[0].is_number() && (*c)[1].is_number() && (*c)[2].is_number())
-                entry.color = engine::Color((*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(), 1);
-            else
-                ok = (engine::Log::Error(at + ": Color must be three numbers"), false);
-        }
-        if (!ok) {
-            engine::Log::Error(at + ": skipped");
-            continue;
-        }
+        // The first bad field drops the food.
+        const Place place(at, "the food is skipped");
+        const bool ok = Usable(Number(e, "Radius", entry.t.Radius, place, Limits::AtLeast(0.01))) &&
+                        Usable(Number(e, "MinWaterDepth", entry.t.MinWaterDepth, place, Limits::AtLeast(0))) &&
+                        Usable(Flag(e, "TreeHugger", entry.t.TreeHugger, place)) &&
+                        Usable(Flag(e, "WaterFood", entry.t.WaterFood, place)) &&
+                        Usable(Flag(e, "DropedOnSide", entry.dropedOnSide, place)) &&
+                        Usable(Colour(e, "Color", entry.color, place));
+        if (!ok) continue;
         entry.t.Prefab = MakePrefab(entry);
         out.push_back(std::make_shared<const FoodTemplate>(entry.t));
     }
@@ -143,30 +120,11 @@ std::vector<std::shared_ptr<const FoodTemplate>> ReadFoodTemplates(const json& d
 FoodSettings ReadFoodSettings(const json& doc, const std::string& where) {
     FoodSettings s;
     if (!doc.is_object()) return s;
-    if (auto it = doc.find("StartFoodCount"); it != doc.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0) s.StartFoodCount = it->get<int>();
-        else engine::Log::Error(where + ": StartFoodCount must be a whole number of at least 0");
-    }
-    if (auto it = doc.find("MaxFeedableFood"); it != doc.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0) s.MaxFeedableFood = it->get<int>();
-        else engine::Log::Error(where + ": MaxFeedableFood must be a whole number of at least 0");
-    }
-    if (auto it = doc.find("EateCurve"); it != doc.end()) {
-        std::vector<engine::Keyframe> keys;
-        bool ok = it->is_array() && !it->empty();
-        for (const json& k : ok ? *it : json::array()) {
-            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-                ok = false;
-                break;
-            }
-            keys.push_back({k[0].get<float>(), k[1].get<float>(), 0, 0});
-        }
-        if (ok) {
-            s.EateCurve = engine::AnimationCurve(keys);
-            s.EateCurve.SmoothTangents();
-        } else {
-            engine::Log::Error(where + ": EateCurve must be a list of [time, value] pairs; using a straight line");
-        }
+    Number(doc, "StartFoodCount", s.StartFoodCount, where, Limits::AtLeast(0));
+    Number(doc, "MaxFeedableFood", s.MaxFeedableFood, where, Limits::AtLeast(0));
+    if (std::vector<engine::Keyframe> keys; Keys(doc, "EateCurve", keys, Place(where, "using a straight line")) == Got::Read) {
+        s.EateCurve = engine::AnimationCurve(keys);
+        s.EateCurve.SmoothTangents();
     }
     return s;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/core/LowPoly.h"
 #include "content/core/ParallelRows.h"
 #include "engine/core/GameObject.h"
@@ -32,54 +33,26 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kLightFile = "light/light.json";
+using values::Colour;
+using values::Number;
+using values::Vector;
+
 const json& Values() {
-    static const json values = ReadContentObject("light/light.json", "the light keeps the world's fixed sun");
+    static const json values = ReadContentObject(kLightFile, "the light keeps the world's fixed sun");
     return values;
 }
 
 // --- Reading the sets: a bad field keeps its default and says so once ---
 
-bool ReadFloat(const json& o, const char* key, float& out) {
-    if (!o.contains(key)) return false;
-    if (o[key].is_number()) {
-        out = o[key].get<float>();
-        return true;
-    }
-    Log::Error(std::string("Light sets: '") + key + "' is not a number; keeping its default");
-    return false;
-}
-
-bool ReadNumbers(const json& o, const char* key, float* out, size_t minCount, size_t maxCount) {
-    if (!o.contains(key)) return false;
-    const json& v = o[key];
-    if (v.is_array() && v.size() >= minCount && v.size() <= maxCount &&
-        std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
-        for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
-        return true;
-    }
-    Log::Error(std::string("Light sets: '") + key + "' needs " + std::to_string(minCount) + " to " +
-               std::to_string(maxCount) + " numbers; keeping its default");
-    return false;
-}
-
-void ReadColor(const json& o, const char* key, Color& out) {
-    float c[4] = {out.r, out.g, out.b, 1};
-    if (ReadNumbers(o, key, c, 3, 4)) out = Color(c[0], c[1], c[2], c[3]);
-}
-
-void ReadVector(const json& o, const char* key, Vector3& out) {
-    float v[3] = {out.x, out.y, out.z};
-    if (ReadNumbers(o, key, v, 3, 3)) out = Vector3(v[0], v[1], v[2]);
-}
-
 // Directions are written as Euler angles in degrees (x pitch down, y heading), as in the editor.
-void ReadRotation(const json& o, const char* key, Quaternion& out) {
+void ReadRotation(const json& o, const char* key, Quaternion& out, const values::Place& place) {
     float e[3] = {0, 0, 0};
-    if (ReadNumbers(o, key, e, 3, 3)) out = Quat::Euler(e[0], e[1], e[2]);
+    if (values::Numbers(o, key, e, 3, place) == values::Got::Read) out = Quat::Euler(e[0], e[1], e[2]);
 }
 
 std::optional<LightSet> ReadSet(const json& o, size_t index) {
-    const std::string where = "Light sets: set " + std::to_string(index);
+    const std::string where = std::string(kLightFile) + " set " + std::to_string(index);
     if (!o.is_object()) {
         Log::Error(where + " is not an object; skipped");
         return std::nullopt;
@@ -93,27 +66,26 @@ std::optional<LightSet> ReadSet(const json& o, size_t index) {
     }
     LightSet s;
     s.DayTime = *dayTime;
-    float sky = 0;
-    if (ReadFloat(o, "SkyTexture", sky)) s.SkyTexture = static_cast<int>(sky);
-    ReadFloat(o, "Duration", s.Duration);
+    Number(o, "SkyTexture", s.SkyTexture, where);
+    Number(o, "Duration", s.Duration, where);
     if (!(s.Duration > 0)) {
         Log::Error(where + " has a Duration that is not positive; it lasts 1 s");
         s.Duration = 1;
     }
-    ReadVector(o, "AmbientPosition", s.AmbientPosition);
-    ReadColor(o, "AmbientColor", s.AmbientColor);
-    ReadFloat(o, "AmbientIntencity", s.AmbientIntencity);
-    ReadFloat(o, "AmbientMinFill", s.AmbientMinFill);
-    ReadRotation(o, "KeyDirection", s.KeyDirection);
-    ReadColor(o, "KeyColor", s.KeyColor);
-    ReadFloat(o, "KeyIntencity", s.KeyIntencity);
-    ReadRotation(o, "FillDirection", s.FillDirection);
-    ReadColor(o, "FillColor", s.FillColor);
-    ReadFloat(o, "FillIntencity", s.FillIntencity);
-    ReadFloat(o, "ShadowStrength", s.ShadowStrength);
-    ReadFloat(o, "ShadowBias", s.ShadowBias);
-    ReadFloat(o, "BloomThreshhold", s.BloomThreshhold);
-    ReadFloat(o, "BloomIntensity", s.BloomIntensity);
+    Vector(o, "AmbientPosition", s.AmbientPosition, where);
+    Colour(o, "AmbientColor", s.AmbientColor, where);
+    Number(o, "AmbientIntencity", s.AmbientIntencity, where);
+    Number(o, "AmbientMinFill", s.AmbientMinFill, where);
+    ReadRotation(o, "KeyDirection", s.KeyDirection, where);
+    Colour(o, "KeyColor", s.KeyColor, where);
+    Number(o, "KeyIntencity", s.KeyIntencity, where);
+    ReadRotation(o, "FillDirection", s.FillDirection, where);
+    Colour(o, "FillColor", s.FillColor, where);
+    Number(o, "FillIntencity", s.FillIntencity, where);
+    Number(o, "ShadowStrength", s.ShadowStrength, where);
+    Number(o, "ShadowBias", s.ShadowBias, where);
+    Number(o, "BloomThreshhold", s.BloomThreshhold, where);
+    Number(o, "BloomIntensity", s.BloomIntensity, where);
     return s;
 }
 
@@ -131,19 +103,18 @@ struct SkyLook {
     int stars = 0;
 };
 
-SkyLook ReadSky(const json& o) {
+SkyLook ReadSky(const json& o, const std::string& where) {
     SkyLook l;
     if (!o.is_object()) return l;
-    ReadColor(o, "Zenith", l.zenith);
-    ReadColor(o, "Horizon", l.horizon);
-    ReadColor(o, "Nadir", l.nadir);
-    ReadColor(o, "Glow", l.glow);
-    ReadFloat(o, "GlowAzimuth", l.glowAzimuth);
-    ReadFloat(o, "Clouds", l.clouds);
-    ReadColor(o, "CloudLight", l.cloudLight);
-    ReadColor(o, "CloudShade", l.cloudShade);
-    float stars = 0;
-    if (ReadFloat(o, "Stars", stars)) l.stars = std::max(0, static_cast<int>(stars));
+    Colour(o, "Zenith", l.zenith, where);
+    Colour(o, "Horizon", l.horizon, where);
+    Colour(o, "Nadir", l.nadir, where);
+    Colour(o, "Glow", l.glow, where);
+    Number(o, "GlowAzimuth", l.glowAzimuth, where);
+    Number(o, "Clouds", l.clouds, where);
+    Colour(o, "CloudLight", l.cloudLight, where);
+    Colour(o, "CloudShade", l.cloudShade, where);
+    if (Number(o, "Stars", l.stars, where) == values::Got::Read) l.stars = std::max(0, l.stars);
     return l;
 }
 
@@ -159,9 +130,9 @@ const std::vector<Sky>& Skies() {
         if (v.contains("Skies") && v["Skies"].is_array()) {
             for (const json& s : v["Skies"]) {
                 if (s.is_object() && s.contains("Name") && s["Name"].is_string())
-                    out.push_back({s["Name"].get<std::string>(), ReadSky(s)});
+                    out.push_back({s["Name"].get<std::string>(), ReadSky(s, std::string(kLightFile) + " sky " + s["Name"].get<std::string>())});
                 else
-                    Log::Error("Light sets: a sky without a name; skipped");
+                    Log::Error(std::string(kLightFile) + ": a sky without a name; skipped");
             }
         }
         if (out.empty()) out.push_back({"skyDay", SkyLook{}});
@@ -390,7 +361,7 @@ std::vector<LightSet> LoadLightCycle() { return ParseLightCycle(Values()); }
 std::vector<LightSet> ParseLightCycle(const json& v) {
     std::vector<LightSet> cycle;
     if (!v.contains("LightCycle") || !v["LightCycle"].is_array()) {
-        if (!v.empty()) Log::Error("Light sets: 'LightCycle' is not a list; the light stays fixed");
+        if (!v.empty()) Log::Error(std::string(kLightFile) + ": 'LightCycle' is not a list; the light stays fixed");
         return cycle;
     }
     for (size_t i = 0; i < v["LightCycle"].size(); ++i)

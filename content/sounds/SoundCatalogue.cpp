@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/sounds/SoundRecipes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -46,6 +47,8 @@ const json& Catalogue() {
     return doc;
 }
 
+// Silent, unlike values::Section: the prefetch reads the same sections on worker threads ahead of the
+// real reading, and a malformed catalogue would be reported twice.
 const json& Section(const json& parent, const char* key) {
     static const json empty = json::object();
     const auto it = parent.find(key);
@@ -57,19 +60,18 @@ std::map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
     return cache;
 }
 
-bool Number(const json& v, float& out) {
-    if (!v.is_number()) return false;
-    const float f = v.get<float>();
-    if (!std::isfinite(f)) return false;
-    out = f;
-    return true;
+bool Number(const json& v, float& out) { return values::AsFloat(v, out); }
+
+// The recipe an entry names (its own name by default); a name that is not text names no recipe.
+std::string RecipeOf(const json& entry, const std::string& name) {
+    const auto it = entry.find("recipe");
+    return it == entry.end() ? name : it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool Pair(const json& v, Vector2& out) {
-    float a, b;
-    if (!v.is_array() || v.size() != 2 || !Number(v[0], a) || !Number(v[1], b)) return false;
-    out = {a, b};
-    return true;
+// 3 variants unless the entry asks for 1 to 8.
+int VariantsOf(const json& entry) {
+    const auto it = entry.find("variants");
+    return it != entry.end() && it->is_number_integer() ? static_cast<int>(std::clamp(it->get<double>(), 1.0, 8.0)) : 3;
 }
 
 // Entry settings over the defaults.
@@ -85,9 +87,8 @@ std::shared_ptr<T> MakeSoundAsset(const std::string& name, const json& values, f
     auto sound = std::make_shared<T>();
     sound->Name = name;
     ApplySoundValues(*sound, values, where);
-    const std::string recipe = values.value("recipe", name);
-    int variants = 3;
-    if (const auto it = values.find("variants"); it != values.end() && it->is_number_integer()) variants = std::clamp(it->get<int>(), 1, 8);
+    const std::string recipe = RecipeOf(values, name);
+    const int variants = VariantsOf(values);
     if (!HasRecipe(recipe)) {
         Log::Error("sounds: " + where + " names the recipe '" + recipe + "', which does not exist; it plays nothing");
         sound->MarkReported();
@@ -226,23 +227,12 @@ std::shared_ptr<SALoop> MakeLoop(const std::string& name, const json& entry, flo
 
 void ApplySoundValues(SABase& s, const json& values, const std::string& where) {
     if (!values.is_object()) return;
-    auto bad = [&](const std::string& key) { Log::Error("sounds: " + where + ": '" + key + "' has a value of the wrong kind; keeping its default"); };
-    auto num = [&](const char* key, float& out) {
-        if (const auto it = values.find(key); it != values.end() && !Number(*it, out)) bad(key);
-    };
-    auto pair = [&](const char* key, Vector2& out) {
-        if (const auto it = values.find(key); it != values.end() && !Pair(*it, out)) bad(key);
-    };
-    auto flag = [&](const char* key, bool& out) {
-        if (const auto it = values.find(key); it != values.end()) {
-            if (it->is_boolean()) out = it->get<bool>();
-            else bad(key);
-        }
-    };
-    if (const auto it = values.find("Priority"); it != values.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 256) s.Priority = it->get<int>();
-        else bad("Priority");
-    }
+    const values::Place place("sounds/sounds.json " + where);
+    auto bad = [&](const char* key, const char* wanted) { values::Complain(place, key, wanted); };
+    auto num = [&](const char* key, float& out) { values::Number(values, key, out, place); };
+    auto pair = [&](const char* key, Vector2& out) { values::Pair(values, key, out, place); };
+    auto flag = [&](const char* key, bool& out) { values::Flag(values, key, out, place); };
+    values::Number(values, "Priority", s.Priority, place, {0, 256});
     num("PitchOffset", s.PitchOffset);
     flag("RandomPitch", s.RandomPitch);
     pair("PitchRange", s.PitchRange);
@@ -257,13 +247,13 @@ void ApplySoundValues(SABase& s, const json& values, const std::string& where) {
     if (const auto it = values.find("VolumeRooloffMode"); it != values.end()) {
         if (*it == "Logarithmic") s.VolumeRooloffMode = AudioRolloffMode::Logarithmic;
         else if (*it == "Linear") s.VolumeRooloffMode = AudioRolloffMode::Linear;
-        else bad("VolumeRooloffMode");
+        else bad("VolumeRooloffMode", "\"Logarithmic\" or \"Linear\"");
     }
     if (const auto it = values.find("Bus"); it != values.end()) {
         if (*it == "Effects") s.Bus = AudioBus::Effects;
         else if (*it == "Ambience") s.Bus = AudioBus::Ambience;
         else if (*it == "Music") s.Bus = AudioBus::Music;
-        else bad("Bus");
+        else bad("Bus", "\"Effects\", \"Ambience\" or \"Music\"");
     }
     if (auto* e = dynamic_cast<SAEffect*>(&s)) num("Delay", e->Delay);
     if (auto* l = dynamic_cast<SALoop*>(&s)) {
@@ -302,12 +292,12 @@ void FillAmbience(Ambience& a) {
     const json& doc = Catalogue();
     const json& section = Section(doc, "ambience");
     const json& defaults = Section(doc, "defaults");
-    float speed;
-    if (section.contains("zoomFadeSpeed") && Number(section["zoomFadeSpeed"], speed)) a.zoomFadeSpeed = speed;
-    if (section.contains("timeFadeSpeed") && Number(section["timeFadeSpeed"], speed)) a.timeFadeSpeed = speed;
+    values::Number(section, "zoomFadeSpeed", a.zoomFadeSpeed, "sounds/sounds.json ambience");
+    values::Number(section, "timeFadeSpeed", a.timeFadeSpeed, "sounds/sounds.json ambience");
     const json& beds = Section(section, "beds");
     auto bed = [&](const char* key) -> std::shared_ptr<AudioClip> {
-        const std::string recipe = beds.value(key, std::string());
+        std::string recipe;
+        values::Text(beds, key, recipe, "sounds/sounds.json ambience beds");
         auto clip = HasRecipe(recipe) ? SoundClip(recipe, 0) : nullptr;
         if (!clip) Log::Error(std::string("sounds: the ambience bed '") + key + "' has no clip; it stays silent");
         return clip;
@@ -452,10 +442,8 @@ struct SoundPrefetchKey {
 
 // What MakeSoundAsset asks SoundClip for, for one entry.
 void SoundPrefetchEntry(std::vector<SoundPrefetchKey>& out, const std::string& name, const json& values, float pitch) {
-    const std::string recipe = values.value("recipe", name);
-    int variants = 3;
-    if (const auto it = values.find("variants"); it != values.end() && it->is_number_integer()) variants = std::clamp(it->get<int>(), 1, 8);
-    if (HasRecipe(recipe)) out.push_back({recipe, variants, pitch});
+    const std::string recipe = RecipeOf(values, name);
+    if (HasRecipe(recipe)) out.push_back({recipe, VariantsOf(values), pitch});
 }
 
 std::vector<std::future<void>>& SoundPrefetchJobs() {

@@ -13,6 +13,7 @@ using namespace engine;
 using nlohmann::json;
 
 using namespace particles;
+using namespace values;
 
 void ApplyParticleSetup(ParticleSystem& ps, const json& setup, const std::string& where) {
     ps.main.loop = true;
@@ -22,36 +23,34 @@ void ApplyParticleSetup(ParticleSystem& ps, const json& setup, const std::string
         Log::Error(where + ": the particle setup is not a JSON object; using the engine's defaults");
         return;
     }
-    ReadRange(setup, "rate", 0, 10000, ps.emission.rateOverTime, where);
-    ReadRange(setup, "lifetime", 0.01f, 60, ps.main.startLifetime, where);
-    ReadRange(setup, "speed", 0, 1000, ps.main.startSpeed, where);
-    ReadRange(setup, "size", 0, 100, ps.main.startSize, where);
-    ReadFloat(setup, "gravity", -10, 10, ps.main.gravityModifier, where);
-    float maxParticles = static_cast<float>(ps.main.maxParticles);
-    if (ReadFloat(setup, "maxParticles", 1, 100000, maxParticles, where))
-        ps.main.maxParticles = static_cast<int>(maxParticles);
+    ReadRange(setup, "rate", {0, 10000}, ps.emission.rateOverTime, where);
+    ReadRange(setup, "lifetime", {0.01, 60}, ps.main.startLifetime, where);
+    ReadRange(setup, "speed", {0, 1000}, ps.main.startSpeed, where);
+    ReadRange(setup, "size", {0, 100}, ps.main.startSize, where);
+    Number(setup, "gravity", ps.main.gravityModifier, where, {-10, 10});
+    Number(setup, "maxParticles", ps.main.maxParticles, where, {1, 100000});
 
     if (const auto it = setup.find("colors"); it != setup.end()) {
         Color a{1}, b{1};
-        if (it->is_array() && it->size() == 2 && ReadColor((*it)[0], a) && ReadColor((*it)[1], b))
+        if (it->is_array() && it->size() == 2 && AsColour((*it)[0], a, {0, 1}) && AsColour((*it)[1], b, {0, 1}))
             ps.main.startColor = MinMaxGradient(a, b);
         else
             Log::Error(where + ": 'colors' must be two [r, g, b, a] colours in [0, 1]; kept as they were");
     }
     if (const auto it = setup.find("shape"); it != setup.end()) ReadShape(ps, *it, where);
 
-    if (const auto it = setup.find("fadeOut"); it != setup.end() && it->is_boolean() && it->get<bool>()) {
+    if (bool fadeOut = false; Flag(setup, "fadeOut", fadeOut, where) == Got::Read && fadeOut) {
         ps.colorOverLifetime.enabled = true;
         ps.colorOverLifetime.color = MinMaxGradient(
             Gradient({{Colors::White, 0}, {Colors::White, 1}}, {{1, 0}, {1, 0.6f}, {0, 1}}));
     }
     float grow = 1;
-    if (ReadFloat(setup, "grow", 0, 100, grow, where)) {
+    if (Number(setup, "grow", grow, where, {0, 100}) == Got::Read) {
         ps.sizeOverLifetime.enabled = true;
         ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 1, 1, grow));
     }
     float drag = 0;
-    if (ReadFloat(setup, "drag", 0, 100, drag, where)) {
+    if (Number(setup, "drag", drag, where, {0, 100}) == Got::Read) {
         ps.limitVelocityOverLifetime.enabled = true;
         ps.limitVelocityOverLifetime.drag = drag;
     }

@@ -1,10 +1,9 @@
 #include "content/tools/ToolValues.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "src/tools/RaiseTool.h"
@@ -13,37 +12,19 @@
 namespace florimo::content {
 using namespace engine;
 using nlohmann::json;
-
-namespace {
-// Reads a finite number in [lo, hi] into out; anything else is logged and leaves out unchanged.
-void ReadFloat(const json& values, const char* key, float lo, float hi, float& out, const std::string& where) {
-    const auto it = values.find(key);
-    if (it == values.end()) return;
-    if (!it->is_number()) {
-        Log::Error(where + ": '" + key + "' is not a number; keeping " + std::to_string(out));
-        return;
-    }
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) {
-        Log::Error(where + ": '" + key + "' = " + std::to_string(v) + " is outside [" + std::to_string(lo) + ", " +
-                   std::to_string(hi) + "]; keeping " + std::to_string(out));
-        return;
-    }
-    out = static_cast<float>(v);
-}
-}  // namespace
+using values::Number;
 
 void ApplyRaiseToolValues(RaiseTool& tool, const json& values, const std::string& where) {
     if (!values.is_object()) {
         Log::Error(where + ": the tool's values are not a JSON object; keeping the defaults");
         return;
     }
-    ReadFloat(values, "Radiance", 0.01f, 100, tool.Radiance, where);
-    ReadFloat(values, "Strength", -100, 100, tool.Strength, where);
-    ReadFloat(values, "SmoothStrength", 0, 1, tool.SmoothStrength, where);
-    ReadFloat(values, "Resistance", 0, 1000, tool.Resistance, where);
-    ReadFloat(values, "FingerOffset", 0, 100, tool.FingerOffset, where);
-    ReadFloat(values, "DistanceThreshold", 0, 100, tool.DistanceThreshold, where);
+    Number(values, "Radiance", tool.Radiance, where, {0.01, 100});
+    Number(values, "Strength", tool.Strength, where, {-100, 100});
+    Number(values, "SmoothStrength", tool.SmoothStrength, where, {0, 1});
+    Number(values, "Resistance", tool.Resistance, where, {0, 1000});
+    Number(values, "FingerOffset", tool.FingerOffset, where, {0, 100});
+    Number(values, "DistanceThreshold", tool.DistanceThreshold, where, {0, 100});
 }
 
 void ApplyToolControllerValues(ToolController& controller, const json& values, const std::string& where) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/core/JsonValues.h"
 #include "content/tools/MarkerParticles.h"
 #include "content/tools/ToolValues.h"
 #include "engine/core/GameObject.h"
@@ -20,13 +21,8 @@ using namespace engine;
 using nlohmann::json;
 
 namespace {
-
-const json& Section(const json& asset, const char* key) {
-    static const json empty = json::object();
-    const auto it = asset.find(key);
-    return it == asset.end() ? empty : *it;
-}
-
+using values::Section;
+constexpr const char* kToolsFile = "tools/tools.json";
 }  // namespace
 
 Tools CreateTools(Scene& scene, Transform* parent) {
@@ -37,28 +33,28 @@ Tools CreateTools(Scene& scene, Transform* parent) {
     GameObject& root = scene.CreateGameObject("Tools", parent);
     t.root = &root;
     t.controller = &root.AddComponent<ToolController>();
-    ApplyToolControllerValues(*t.controller, Section(asset, "ToolController"), "tools.json ToolController");
+    ApplyToolControllerValues(*t.controller, Section(asset, "ToolController", kToolsFile), "tools/tools.json ToolController");
 
     t.raise = &scene.CreateGameObject("RaiseTool", &root.transform()).AddComponent<RaiseTool>();
-    ApplyRaiseToolValues(*t.raise, Section(asset, "RaiseTool"), "tools.json RaiseTool");
+    ApplyRaiseToolValues(*t.raise, Section(asset, "RaiseTool", kToolsFile), "tools/tools.json RaiseTool");
     t.dig = &scene.CreateGameObject("DigTool", &root.transform()).AddComponent<DigTool>();
-    ApplyRaiseToolValues(*t.dig, Section(asset, "DigTool"), "tools.json DigTool");
+    ApplyRaiseToolValues(*t.dig, Section(asset, "DigTool", kToolsFile), "tools/tools.json DigTool");
 
     GameObject& dirt = scene.CreateGameObject("DirtMarker", &root.transform());
     t.dirtMarker = &dirt.AddComponent<DirtMarker>();
-    const json& dirtSetup = Section(asset, "DirtMarker");
-    t.dirtMarker->p1 = &AddMarkerParticles(scene, dirt.transform(), "Spray", Section(dirtSetup, "Spray"),
-                                           "tools.json DirtMarker.Spray");
-    t.dirtMarker->p2 = &AddMarkerParticles(scene, dirt.transform(), "Clods", Section(dirtSetup, "Clods"),
-                                           "tools.json DirtMarker.Clods");
+    const json& dirtSetup = Section(asset, "DirtMarker", kToolsFile);
+    t.dirtMarker->p1 = &AddMarkerParticles(scene, dirt.transform(), "Spray", Section(dirtSetup, "Spray", "tools/tools.json DirtMarker"),
+                                           "tools/tools.json DirtMarker.Spray");
+    t.dirtMarker->p2 = &AddMarkerParticles(scene, dirt.transform(), "Clods", Section(dirtSetup, "Clods", "tools/tools.json DirtMarker"),
+                                           "tools/tools.json DirtMarker.Clods");
 
     GameObject& water = scene.CreateGameObject("WaterMarker", &root.transform());
     t.waterMarker = &water.AddComponent<WaterMarker>();
-    const json& waterSetup = Section(asset, "WaterMarker");
-    AddMarkerParticles(scene, water.transform(), "Splash", Section(waterSetup, "Splash"),
-                       "tools.json WaterMarker.Splash");
-    AddMarkerParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple"),
-                       "tools.json WaterMarker.Ripple");
+    const json& waterSetup = Section(asset, "WaterMarker", kToolsFile);
+    AddMarkerParticles(scene, water.transform(), "Splash", Section(waterSetup, "Splash", "tools/tools.json WaterMarker"),
+                       "tools/tools.json WaterMarker.Splash");
+    AddMarkerParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple", "tools/tools.json WaterMarker"),
+                       "tools/tools.json WaterMarker.Ripple");
 
     t.keys = &root.AddComponent<ToolKeys>();
     t.keys->Bind(KeyCode::Alpha1, t.raise);

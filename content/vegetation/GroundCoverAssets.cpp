@@ -6,50 +6,34 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/core/LowPoly.h"
 #include "content/food/FoodAssets.h"
 #include "content/vegetation/GroundCoverModels.h"
+#include "content/vegetation/HabitatValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"
 
 namespace florimo::content {
 using nlohmann::json;
+using values::Limits;
+using values::Place;
+using values::Usable;
 
 namespace {
 
 void Fault(const std::string& what) { engine::Log::Error(what + "; skipped"); }
 
+// A bad field skips its whole kind or habitat.
 bool Number(const json& e, const char* key, float& v, const std::string& at, float least) {
-    auto it = e.find(key);
-    if (it == e.end()) return true;
-    if (!it->is_number() || it->get<float>() < least) {
-        Fault(at + ": " + key + " must be a number of at least " + std::to_string(least));
-        return false;
-    }
-    v = it->get<float>();
-    return true;
+    return Usable(values::Number(e, key, v, Place(at, "skipped"), Limits::AtLeast(least)));
 }
 bool Flag(const json& e, const char* key, bool& v, const std::string& at) {
-    auto it = e.find(key);
-    if (it == e.end()) return true;
-    if (!it->is_boolean()) {
-        Fault(at + ": " + key + " must be true or false");
-        return false;
-    }
-    v = it->get<bool>();
-    return true;
+    return Usable(values::Flag(e, key, v, Place(at, "skipped")));
 }
 bool Pair(const json& e, const char* key, engine::Vector2& v, const std::string& at, float least) {
-    auto it = e.find(key);
-    if (it == e.end()) return true;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        (*it)[0].get<float>() < least || (*it)[1].get<float>() < (*it)[0].get<float>()) {
-        Fault(at + ": " + key + " must be [min, max] with " + std::to_string(least) + " <= min <= max");
-        return false;
-    }
-    v = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    return true;
+    return Usable(values::Range(e, key, v, Place(at, "skipped"), Limits::AtLeast(least)));
 }
 
 unsigned SeedOf(const std::string& name, int variant) {
@@ -63,7 +47,8 @@ std::vector<std::shared_ptr<const SubFoilageObject>> ReadKind(const json& e, con
     if (!e.is_object() || !e.contains("Name") || !e["Name"].is_string()) return Fault(where + ": a kind without a Name"), std::vector<std::shared_ptr<const SubFoilageObject>>{};
     const std::string name = e["Name"].get<std::string>();
     const std::string at = where + " (" + name + ")";
-    const std::string recipe = e.value("Mesh", name);
+    std::string recipe = name;
+    if (!Usable(values::Text(e, "Mesh", recipe, Place(at, "skipped")))) return {};
     SubFoilageObject base;
     base.Name = name;
     bool ok = Number(e, "Radius", base.Radius, at, 0) && Flag(e, "VisibleInOverView", base.VisibleInOverView, at) &&
@@ -134,7 +119,7 @@ GroundCover ReadGroundCover(const json& doc, const std::string& where) {
         auto h = std::make_shared<SubFoilageHabitat>();
         h->Name = e["Name"].get<std::string>();
         const std::string at = where + " (" + h->Name + ")";
-        h->ReadJson(e, at);
+        ReadHabitat(*h, e, at);
         float maxPer = static_cast<float>(h->MaxSubFoilagePerBioSphere);
         if (!Number(e, "MaxSubFoilagePerBioSphere", maxPer, at, 0) || !Number(e, "FoodMinSpawnDelay", h->FoodMinSpawnDelay, at, 0) ||
             !Number(e, "PlateChance", h->PlateChance, at, 0) || !Number(e, "RareObjectChance", h->RareObjectChance, at, 0) ||

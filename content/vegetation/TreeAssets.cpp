@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/vegetation/TreeModels.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace florimo::content {
 using nlohmann::json;
+using values::Limits;
+using values::Number;
 
 namespace {
 
@@ -28,19 +31,6 @@ std::shared_ptr<TreeBrush> DefaultBrush(TreeCategory kind) {
     for (int v = 1; v <= TreeVariants; ++v)
         brush->Trees.push_back(engine::Resources::Load<NatureObject>(TreeModelPath(kind, v)));
     return brush;
-}
-
-// Reads a number into field when the key is there; a wrong type or a value below `least` is logged.
-template <class T>
-void Number(const json& obj, const char* key, T& field, const std::string& where, T least) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_number() || it->get<T>() < least) {
-        engine::Log::Error(where + ": " + key + " must be a number of at least " + std::to_string(least) +
-                           "; keeping " + std::to_string(field));
-        return;
-    }
-    field = it->get<T>();
 }
 
 json ReadFile(const std::string& relative) { return ReadContentObject(relative, "using defaults"); }
@@ -67,14 +57,15 @@ std::vector<std::shared_ptr<TreeBrush>> ReadTreeBrushes(const json& doc, const s
         }
         auto brush = std::make_shared<TreeBrush>();
         brush->BrushId = kind;
-        brush->Name = entry.value("Name", TreeKindName(kind));
+        brush->Name = TreeKindName(kind);
+        values::Text(entry, "Name", brush->Name, where);
         if (auto it = entry.find("animalPopulation"); it != entry.end() && it->is_string())
             brush->animalPopulationName = it->get<std::string>();
         const std::string at = where + " (" + brush->Name + ")";
-        Number(entry, "BrushRadius", brush->BrushRadius, at, 0.1f);
-        Number(entry, "BrushDelay", brush->BrushDelay, at, 0.0f);
-        Number(entry, "TreesMaxMaxGrowth", brush->TreesMaxMaxGrowth, at, 0.01f);
-        Number(entry, "TreesMinMaxGrowth", brush->TreesMinMaxGrowth, at, 0.01f);
+        Number(entry, "BrushRadius", brush->BrushRadius, at, Limits::AtLeast(0.1));
+        Number(entry, "BrushDelay", brush->BrushDelay, at, Limits::AtLeast(0.0));
+        Number(entry, "TreesMaxMaxGrowth", brush->TreesMaxMaxGrowth, at, Limits::AtLeast(0.01));
+        Number(entry, "TreesMinMaxGrowth", brush->TreesMinMaxGrowth, at, Limits::AtLeast(0.01));
         if (brush->TreesMinMaxGrowth > brush->TreesMaxMaxGrowth) {
             engine::Log::Error(at + ": TreesMinMaxGrowth above TreesMaxMaxGrowth; swapped");
             std::swap(brush->TreesMinMaxGrowth, brush->TreesMaxMaxGrowth);
@@ -106,20 +97,13 @@ ForestSettings ReadForestSettings(const json& doc, const std::string& where) {
         engine::Log::Error(where + ": forest settings are not an object; using defaults");
         return s;
     }
-    Number(doc, "InitialForests", s.InitialForests, where, 0);
-    Number(doc, "DenseForestPercentage", s.DenseForestPercentage, where, 0.0f);
-    Number(doc, "ForestTreesInnerSpread", s.ForestTreesInnerSpread, where, 0.0f);
-    Number(doc, "ForestIterations", s.ForestIterations, where, 0);
-    Number(doc, "ForestSpread", s.ForestSpread, where, 0.0f);
-    Number(doc, "TreeDensityRadius", s.TreeDensityRadius, where, 0.0f);
-    if (auto it = doc.find("ForestsTreeRange"); it != doc.end()) {
-        if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number() &&
-            (*it)[0].get<float>() >= 0 && (*it)[0].get<float>() <= (*it)[1].get<float>()) {
-            s.ForestsTreeRange = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-        } else {
-            engine::Log::Error(where + ": ForestsTreeRange must be [min, max] with 0 <= min <= max; using defaults");
-        }
-    }
+    Number(doc, "InitialForests", s.InitialForests, where, Limits::AtLeast(0));
+    Number(doc, "DenseForestPercentage", s.DenseForestPercentage, where, Limits::AtLeast(0.0));
+    Number(doc, "ForestTreesInnerSpread", s.ForestTreesInnerSpread, where, Limits::AtLeast(0.0));
+    Number(doc, "ForestIterations", s.ForestIterations, where, Limits::AtLeast(0));
+    Number(doc, "ForestSpread", s.ForestSpread, where, Limits::AtLeast(0.0));
+    Number(doc, "TreeDensityRadius", s.TreeDensityRadius, where, Limits::AtLeast(0.0));
+    values::Range(doc, "ForestsTreeRange", s.ForestsTreeRange, where, Limits::AtLeast(0));
     return s;
 }
 

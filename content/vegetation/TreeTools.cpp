@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/device/DeviceFilters.h"
 #include "content/tools/MarkerParticles.h"
 #include "content/tools/ToolsContent.h"
@@ -24,33 +25,18 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kTreeToolsFile = "vegetation/treetools.json";
+
 const json& Asset() {
-    static const json asset = ReadContentObject("vegetation/treetools.json", "the tree tools use their defaults");
+    static const json asset = ReadContentObject(kTreeToolsFile, "the tree tools use their defaults");
     return asset;
 }
 
-const json& Section(const json& j, const char* key) {
-    static const json empty = json::object();
-    const auto it = j.find(key);
-    return it != j.end() && it->is_object() ? *it : empty;
-}
+const json& Section(const json& j, const char* key) { return values::Section(j, key, kTreeToolsFile); }
 
 template <class T>
 void Read(const json& j, const char* key, T& field, const char* where) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number()) {
-        Log::Error(std::string("vegetation/treetools.json ") + where + "." + key + " is not a number; default kept");
-        return;
-    }
-    field = it->get<T>();
-}
-
-Color ColorAt(const json& list, size_t i, const Color& fallback) {
-    if (!list.is_array() || list.size() <= i || !list[i].is_array() || list[i].size() != 4) return fallback;
-    Color c;
-    for (int k = 0; k < 4; ++k) c[k] = list[i][static_cast<size_t>(k)].is_number() ? list[i][static_cast<size_t>(k)].get<float>() : fallback[k];
-    return c;
+    values::Number(j, key, field, std::string(kTreeToolsFile) + " " + where);
 }
 
 }  // namespace
@@ -79,9 +65,9 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     Read(sparkle, "MarkBurstSize", t.growMarker->MarkBurstSize, "GrowMarker");
     Read(sparkle, "MarkBurstLifetime", t.growMarker->MarkBurstLifetime, "GrowMarker");
     AddMarkerParticles(scene, marker.transform(), "Sparkle", Section(sparkle, "Sparkle"),
-                       "treetools.json GrowMarker.Sparkle");
+                       "vegetation/treetools.json GrowMarker.Sparkle");
     AddMarkerParticles(scene, marker.transform(), "Leaves", Section(sparkle, "Leaves"),
-                       "treetools.json GrowMarker.Leaves");
+                       "vegetation/treetools.json GrowMarker.Leaves");
 
 
     GameObject& chips = scene.CreateGameObject("CutEffect", &root);
@@ -89,21 +75,21 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     GameObject& holder = scene.CreateGameObject("Holder", &chips.transform());
     t.cutEffect->Holder = &holder.transform();
     ApplyParticleSetup(holder.AddComponent<ParticleSystem>(), Section(Section(asset, "CutEffect"), "Chips"),
-                       "treetools.json CutEffect.Chips");
+                       "vegetation/treetools.json CutEffect.Chips");
 
     GameObject& swish = scene.CreateGameObject("CutTrail", &root);
     auto& trail = swish.AddComponent<TrailRenderer>();
     const json& trailValues = Section(asset, "CutTrail");
     Read(trailValues, "Time", trail.time, "CutTrail");
-    float startWidth = 1.1f, endWidth = 0;
-    if (auto it = trailValues.find("Width"); it != trailValues.end() && it->is_array() && it->size() == 2 &&
-                                             (*it)[0].is_number() && (*it)[1].is_number()) {
-        startWidth = (*it)[0].get<float>();
-        endWidth = (*it)[1].get<float>();
+    Vector2 widths{1.1f, 0};
+    values::Pair(trailValues, "Width", widths, std::string(kTreeToolsFile) + " CutTrail");
+    trail.SetWidths(widths.x, widths.y);
+    Color start{1, 1, 1, 0.85f}, end{1, 1, 1, 0};
+    if (const auto it = trailValues.find("Colors"); it != trailValues.end()) {
+        if (!it->is_array() || it->size() != 2 || !values::AsColour((*it)[0], start, {0, 1}) || !values::AsColour((*it)[1], end, {0, 1}))
+            values::Complain(std::string(kTreeToolsFile) + " CutTrail", "Colors", "two colours, each [r, g, b, a] in [0, 1]");
     }
-    trail.SetWidths(startWidth, endWidth);
-    const json colors = trailValues.contains("Colors") ? trailValues["Colors"] : json();
-    trail.colorGradient = Gradient::TwoColors(ColorAt(colors, 0, Color(1, 1, 1, 0.85f)), ColorAt(colors, 1, Color(1, 1, 1, 0)));
+    trail.colorGradient = Gradient::TwoColors(start, end);
     trail.blendMode = ParticleBlendMode::Additive;
     t.cutTrail = &swish.AddComponent<CutTrail>();
 

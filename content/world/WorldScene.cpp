@@ -5,6 +5,7 @@
 
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "content/device/DeviceFilters.h"
 #include "content/light/LightContent.h"
 #include "content/world/WorldMaterials.h"
@@ -36,30 +37,29 @@ using nlohmann::json;
 
 namespace {
 
-json LoadValues() { return ReadContentObject("world/world.json", "the world uses its built-in defaults"); }
+constexpr const char* kWorldFile = "world/world.json";
 
-// A value of the section, or the fallback when absent or of the wrong kind (logged).
+json LoadValues() { return ReadContentObject(kWorldFile, "the world uses its built-in defaults"); }
+
+// A value of the section, or the fallback when absent or bad (logged).
 template <class T>
 T Value(const json& section, const char* key, T fallback) {
-    if (!section.is_object() || !section.contains(key)) return fallback;
-    const json& v = section[key];
     if constexpr (std::is_same_v<T, bool>) {
-        if (v.is_boolean()) return v.get<bool>();
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        if (v.is_number()) return v.get<T>();
+        values::Flag(section, key, fallback, kWorldFile);
+    } else if constexpr (std::is_integral_v<T>) {
+        int v = static_cast<int>(fallback);
+        if (values::Number(section, key, v, kWorldFile) == values::Got::Read) fallback = static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        float v = static_cast<float>(fallback);
+        if (values::Number(section, key, v, kWorldFile) == values::Got::Read) fallback = static_cast<T>(v);
     } else {
-        if (v.is_string()) return v.get<T>();
+        values::Text(section, key, fallback, kWorldFile);
     }
-    Log::Error(std::string("World values: '") + key + "' has the wrong type; using its default");
     return fallback;
 }
 
 Vector3 Vec3Value(const json& section, const char* key, Vector3 fallback) {
-    if (!section.is_object() || !section.contains(key)) return fallback;
-    const json& v = section[key];
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    Log::Error(std::string("World values: '") + key + "' is not three numbers; using its default");
+    values::Vector(section, key, fallback, kWorldFile);
     return fallback;
 }
 
@@ -68,11 +68,7 @@ std::shared_ptr<const DeviceLockFilter> Filter(const json& section, const char* 
     return name.empty() ? nullptr : LoadFilter(name);
 }
 
-const json& Section(const char* name) {
-    static const json empty = json::object();
-    const json& values = WorldValues();
-    return values.contains(name) && values[name].is_object() ? values[name] : empty;
-}
+const json& Section(const char* name) { return values::Section(WorldValues(), name, kWorldFile); }
 
 Prefab WaterPrefab() {
     return Prefab("Water", [](Scene& scene) -> GameObject& {
@@ -138,7 +134,7 @@ void ApplyControllerValues(NatureController& nc) {
     nc.HighResZoomViewQualitySettings = Filter(s, "HighResZoomViewQualitySettings");
     nc.AntialiasingFilter = Filter(s, "AntialiasingFilter");
     if (nc.Segments < 1 || nc.SubSegments < 1 || !(nc.Size > 0)) {
-        Log::Error("World values: the map needs a positive size and at least one segment and cell; using the defaults");
+        Log::Error(std::string(kWorldFile) + ": the map needs a positive size and at least one segment and cell; using the defaults");
         nc.Size = 100, nc.Segments = 10, nc.SubSegments = 2;
     }
 }

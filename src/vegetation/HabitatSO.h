@@ -1,9 +1,8 @@
 #pragma once
 // Habitat thresholds: the shares of ground and tree kinds a place needs, and its range of tree
 // density. Ground-cover habitats and animal populations are such records; the habitat test reads them.
+// The content reads them from its JSON files (content/vegetation/HabitatValues.h).
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 
@@ -25,10 +24,6 @@ struct HabitatSO {
     float TreePercent = 0;
     float EmptyPercent = 0;
     engine::Vector2 GeneralTreeDensity{0, 100};  // minimum and maximum tree density
-
-    // Reads the fields present in a JSON object ("WaterPercent": 0.2, "GeneralTreeDensity": [0, 5]);
-    // absent fields keep their values. A field of the wrong type is logged (naming `where`) and skipped.
-    void ReadJson(const nlohmann::json& json, const std::string& where);
 };
 
 }  // namespace florimo

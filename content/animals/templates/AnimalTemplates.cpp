@@ -12,6 +12,7 @@
 #include "content/animals/AnimalModels.h"
 #include "content/animals/ThoughtBubble.h"
 #include "content/core/ContentDir.h"
+#include "content/core/JsonValues.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,34 +52,17 @@ const char* const kFile = "animals/templates/templates.json";
 
 // Every value of a species is a speed, distance, time, angle, factor or chance of a few thousand at
 // most: a larger one (1e30) would make every animal's position NaN. Chances lie in [0, 1].
-bool Sane(const json& v, const char* key) {
-    if (!v.is_number()) return false;
-    const double x = v.get<double>();
-    if (!std::isfinite(x)) return false;
-    if (std::string_view(key).ends_with("Probability")) return x >= 0 && x <= 1;
-    return std::abs(x) <= 10000;
+values::Limits SaneLimits(const char* key) {
+    if (std::string_view(key).ends_with("Probability")) return {0, 1};
+    return {-10000, 10000};
 }
 
 void Number(const json& obj, const char* key, float& field, const std::string& where) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!Sane(*it, key)) {
-        Log::Error(where + ": " + key + " = " + it->dump() +
-                   " is not a number in its range; keeping " + std::to_string(field));
-        return;
-    }
-    field = it->get<float>();
+    values::Number(obj, key, field, where, SaneLimits(key));
 }
 
 void Range(const json& obj, const char* key, Vector2& field, const std::string& where) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_array() || it->size() != 2 || !Sane((*it)[0], key) || !Sane((*it)[1], key) ||
-        (*it)[0].get<float>() > (*it)[1].get<float>()) {
-        Log::Error(where + ": " + key + " is not a [minimum, maximum] pair in its range; keeping the default");
-        return;
-    }
-    field = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    values::Range(obj, key, field, where, SaneLimits(key));
 }
 
 // A list of names as a bit mask, bit = index of the name in `names`.
