@@ -14,6 +14,8 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "src/input/STColliderButton.h"
+#include "src/service/Controller.h"
+#include "src/service/Promo.h"
 
 namespace florimo::content {
 using namespace engine;
@@ -33,6 +35,40 @@ public:
         transform().SetLocalScale(Vector3(scale));
     }
 };
+
+// The promotion tile shows the sibling game's picture, as the cross-promotion service fetched it, over
+// its plate; the star stays beneath for a tile without one.
+class PromoTilePicture final : public Component {
+public:
+    GameObject* picture = nullptr;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Texture2D> shown;
+    void Update() override {
+        // The promotion component lives on the controller's "Promo" child.
+        const Controller* controller = Controller::Existing();
+        const Transform* child = controller ? controller->transform().Find("Promo") : nullptr;
+        const Promo* promo = child ? child->gameObject().GetComponent<Promo>() : nullptr;
+        std::shared_ptr<Texture2D> image = promo && promo->IsComplete() ? promo->Image : nullptr;
+        if (image == shown) return;
+        shown = image;
+        if (image) material->SetMainTexture(image);
+        picture->SetActive(image != nullptr);
+    }
+};
+
+// A square facing the camera above the plate's top (the model's y), the picture upright (z up).
+std::shared_ptr<Mesh> PromoPictureMesh(float side, float height) {
+    const float h = side / 2;
+    const Vector3 vertices[4] = {{-h, height, -h}, {h, height, -h}, {h, height, h}, {-h, height, h}};
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int triangles[6] = {0, 2, 1, 0, 3, 2};
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "PromoPicture";
+    mesh->SetVertices(vertices);
+    mesh->SetUv(uv);
+    mesh->SetTriangles(triangles, 0, true);
+    return mesh;
+}
 
 // Seen from the interface camera the plate's top faces it: the model is built with y up and turned
 // so that y points at the camera and z up the screen.
@@ -101,6 +137,19 @@ GameObject* MakeHomeTile(Scene& scene, HomeTile tile) {
     button.MainCamera = gui;
     button.Priority = 4;
     go.AddComponent<TileMotion>().button = &button;
+    if (tile == HomeTile::Promo) {
+        GameObject& picture = scene.CreateGameObject("PromoPicture", &go.transform());
+        picture.SetLayer(GuiLayer);
+        picture.AddComponent<MeshFilter>().SetSharedMesh(PromoPictureMesh(0.76f, 0.16f));
+        auto& pictureRenderer = picture.AddComponent<MeshRenderer>();
+        auto pictureMaterial = std::make_shared<Material>(Shaders::Builtin("Unlit/Transparent"), "PromoPicture");
+        pictureRenderer.SetSharedMaterial(pictureMaterial);
+        pictureRenderer.castShadows = false;
+        picture.SetActive(false);
+        auto& shows = go.AddComponent<PromoTilePicture>();
+        shows.picture = &picture;
+        shows.material = pictureMaterial;
+    }
     go.SetActive(false);
     scene.EndBuild();
     return &go;
