@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "content/sounds/SoundCatalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/platform/WebRequest.h"
@@ -37,6 +41,8 @@ protected:
         engine::Prefs::DeleteAll();
     }
     void TearDown() override {
+        // A run that ends before its loader is through leaves the sound makers writing into its cache.
+        while (!florimo::content::SoundsPrefetched()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (const auto& [var, value] : saved)
             if (value)
                 setenv(var, value->c_str(), 1);
