@@ -1,7 +1,11 @@
 #include "src/service/CrossPromotionLink.h"
 
+#include <cctype>
+
 #include "engine/core/GameObject.h"
+#include "engine/platform/HostBridge.h"
 #include "src/service/Controller.h"
+#include "src/service/Facade.h"
 #include "src/service/Promo.h"
 #include "src/service/Service.h"
 
@@ -37,8 +41,15 @@ public:
         promo->Clear();
         tile.reset();
     }
+    // Every call ends in one of the promotion's two callbacks, so the controller always learns whether
+    // the tile can show; a tile loaded earlier is loaded again for the service's current record.
     void LoadPromo() override {
-        if (service->PromoData) promo->Load(*service->PromoData, service->Mode());
+        if (promo->State != ServiceState::Unknown) ClearPromo();
+        if (!service->PromoData) {
+            if (OnPromoError) OnPromoError();
+            return;
+        }
+        promo->Load(*service->PromoData, service->Mode());
     }
     [[nodiscard]] bool PromoCompleted() const override { return promo->IsComplete(); }
     [[nodiscard]] const PromoTile* Tile() const override { return tile ? &*tile : nullptr; }
@@ -61,6 +72,24 @@ private:
     engine::Subscription serviceDone, serviceFailed, promoDone, promoFailed;
 };
 
+// The game's identity, versions and language as the host reports them; the rest as on the desktop. Only
+// the language's own letters go out ("fr" of "fr-FR"): never the region.
+ServiceDeviceFacts LinkDeviceFacts() {
+    ServiceDeviceFacts f = DesktopDeviceFacts();
+    const engine::HostBridge* host = Facade::Host();
+    if (!host) return f;
+    f.BundleId = host->BundleId();
+    f.BundleVersion = host->AppVersionName();
+    f.BundleVersionCode = std::to_string(host->AppVersionCode());
+    std::string language;
+    for (const char c : host->Language()) {
+        if (!std::isalpha(static_cast<unsigned char>(c)) || language.size() == 3) break;
+        language += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (language.size() >= 2) f.Language = language;
+    return f;
+}
+
 }  // namespace
 
 CrossPromotion* InstallServiceAndPromo(engine::GameObject& serviceObject, engine::GameObject& promoObject) {
@@ -72,6 +101,7 @@ CrossPromotion* InstallServiceAndPromo(engine::GameObject& serviceObject, engine
         if (!info) return ServiceMode::Unknown;
         return static_cast<ServiceMode>(static_cast<int>(info->CrossPromoAPI));  // the same four names in order
     };
+    s.FactsSource = LinkDeviceFacts;
     auto& link = serviceObject.AddComponent<CrossPromotionLink>();
     link.service = &s;
     link.promo = &p;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "src/service/TwoFingerSwipe.h"
@@ -11,23 +10,6 @@
 
 namespace servicetest {
 namespace {
-
-// A two-finger swipe of 150 pixels over ten frames, starting at frame `at` of the script.
-std::string SwipeScript(int direction, int at) {
-    int dx = 0, dy = 0;
-    if (direction == TwoFingerSwipe::Right) dx = 15;
-    if (direction == TwoFingerSwipe::Left) dx = -15;
-    if (direction == TwoFingerSwipe::Up) dy = 15;
-    if (direction == TwoFingerSwipe::Down) dy = -15;
-    std::ostringstream s;
-    s << "@" << at << " down 1 560 400\n@" << at << " down 2 720 400\n";
-    for (int i = 1; i <= 10; ++i) {
-        s << "@" << at + i << " move 1 " << 560 + dx * i << " " << 400 + dy * i << "\n";
-        s << "@" << at + i << " move 2 " << 720 + dx * i << " " << 400 + dy * i << "\n";
-    }
-    s << "@" << at + 11 << " up 1\n@" << at + 11 << " up 2\n";
-    return s.str();
-}
 
 const int allDirections[] = {TwoFingerSwipe::Right, TwoFingerSwipe::Left, TwoFingerSwipe::Up, TwoFingerSwipe::Down};
 

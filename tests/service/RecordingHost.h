@@ -10,7 +10,7 @@
 
 namespace servicetest {
 
-class RecordingHost final : public engine::HostBridge {
+class RecordingHost : public engine::HostBridge {
 public:
     std::vector<std::string> calls;
     std::deque<engine::HostMessage> queued;

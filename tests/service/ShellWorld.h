@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "src/service/Facade.h"
 #include "src/service/Localization.h"
 #include "src/service/ParentalLock.h"
+#include "src/service/TwoFingerSwipe.h"
 #include "tests/service/RecordingHost.h"
 
 namespace servicetest {
@@ -45,6 +47,23 @@ inline ProductInfo TestProduct() {
                   {"parents_enabled", SettingDescriptionType::Toggle, "true"},
                   {"cross_promotion_enabled", SettingDescriptionType::ToggleAlert, "false"}};
     return p;
+}
+
+// A two-finger swipe of 150 pixels over ten frames, starting at frame `at` of the script.
+inline std::string SwipeScript(int direction, int at) {
+    int dx = 0, dy = 0;
+    if (direction == TwoFingerSwipe::Right) dx = 15;
+    if (direction == TwoFingerSwipe::Left) dx = -15;
+    if (direction == TwoFingerSwipe::Up) dy = 15;
+    if (direction == TwoFingerSwipe::Down) dy = -15;
+    std::ostringstream s;
+    s << "@" << at << " down 1 560 400\n@" << at << " down 2 720 400\n";
+    for (int i = 1; i <= 10; ++i) {
+        s << "@" << at + i << " move 1 " << 560 + dx * i << " " << 400 + dy * i << "\n";
+        s << "@" << at + i << " move 2 " << 720 + dx * i << " " << 400 + dy * i << "\n";
+    }
+    s << "@" << at + 11 << " up 1\n@" << at + 11 << " up 2\n";
+    return s.str();
 }
 
 // Everything the shell keeps between runs is put back, so tests run in any order.
