@@ -1,8 +1,11 @@
 #include "src/service/CrossPromotionLink.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/HostBridge.h"
 #include "src/service/Controller.h"
 #include "src/service/Facade.h"
@@ -26,6 +29,7 @@ public:
         });
         promoDone = promo->OnComplete.Subscribe(*this, [this](Promo&) {
             Remember();
+            LogReady();
             if (OnPromoComplete) OnPromoComplete();
         });
         promoFailed = promo->OnError.Subscribe(*this, [this](Promo&) {
@@ -35,7 +39,10 @@ public:
     }
 
     void ClearService() override { service->Clear(); }
-    void LoadService() override { service->Load(); }
+    void LoadService() override {
+        if (service->State == ServiceState::Unknown) loadStarted = engine::Time::realtimeSinceStartup;
+        service->Load();
+    }
     [[nodiscard]] float ServiceTimestamp() const override { return service->Timestamp; }
     void ClearPromo() override {
         promo->Clear();
@@ -56,6 +63,19 @@ public:
     [[nodiscard]] bool SwitchedOnForThisRun() const override { return !Service::ServerForThisRun().empty(); }
 
 private:
+    // How long the tile took, for a tester watching the log.
+    void LogReady() {
+        if (loadStarted < 0) return;
+        const float now = engine::Time::realtimeSinceStartup;
+        char line[200];
+        std::snprintf(line, sizeof(line),
+                      "Cross-promotion: the tile is ready %.0f ms after the load began (picture %.0f ms%s), %.2f s "
+                      "after start-up",
+                      (now - loadStarted) * 1000, promo->LoadSeconds * 1000, promo->ImageFromCache ? ", from the cache" : "",
+                      now);
+        engine::Log::Message(line);
+        loadStarted = -1;
+    }
     void Remember() {
         if (!promo->Record) return;
         const ServicePromoData& r = *promo->Record;
@@ -69,6 +89,7 @@ private:
     }
 
     std::optional<PromoTile> tile;
+    float loadStarted = -1;  // real time the service's load began, until its tile is ready
     engine::Subscription serviceDone, serviceFailed, promoDone, promoFailed;
 };
 
