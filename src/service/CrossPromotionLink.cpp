@@ -24,7 +24,9 @@ public:
         serviceDone = service->OnComplete.Subscribe(*this, [this](Service&) {
             if (OnServiceComplete) OnServiceComplete();
         });
-        serviceFailed = service->OnError.Subscribe(*this, [this](Service&) {
+        serviceFailed = service->OnError.Subscribe(*this, [this](Service& s) {
+            engine::Log::Warning("Cross-promotion: no tile this time: " + s.Error);
+            loadStarted = -1;
             if (OnServiceError) OnServiceError();
         });
         promoDone = promo->OnComplete.Subscribe(*this, [this](Promo&) {

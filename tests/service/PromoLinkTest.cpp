@@ -203,11 +203,15 @@ TEST_F(PromoLinkTest, AFailedLoadLeavesTheTileHidden) {
         const char* path;
         Misbehaviour misbehaviour;
         size_t pictureRequests;
+        const char* logged;  // the reason, as the log gives it
     };
     const Case cases[] = {
-        {"a tile reply of {}", "/api/titleTile", Misbehaviour::Body("{}"), 0},
-        {"a server error for the picture", "/tiles/tidepool.png", Misbehaviour::Reply(500, "oops"), 1},
-        {"a picture that is no picture", "/tiles/tidepool.png", Misbehaviour::Reply(200, "GIF89a"), 1},
+        {"a tile reply of {}", "/api/titleTile", Misbehaviour::Body("{}"), 0,
+         "Cross-promotion: no tile this time: Could not parse promo data: "},
+        {"a server error for the picture", "/tiles/tidepool.png", Misbehaviour::Reply(500, "oops"), 1,
+         "The promotion tile cannot be shown: the picture could not be downloaded: HTTP status 500"},
+        {"a picture that is no picture", "/tiles/tidepool.png", Misbehaviour::Reply(200, "GIF89a"), 1,
+         "The promotion tile cannot be shown: the picture at "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -223,6 +227,7 @@ TEST_F(PromoLinkTest, AFailedLoadLeavesTheTileHidden) {
         EXPECT_FALSE(LastToggleShows());
         EXPECT_FALSE(Shell().GetNative().isPromoTileVisible);
         EXPECT_EQ(server.RequestCount("/tiles/tidepool.png") - picturesBefore, k.pictureRequests);
+        EXPECT_TRUE(world->Logged(k.logged));
     }
 }
 
