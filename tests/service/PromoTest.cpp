@@ -141,9 +141,11 @@ TEST_F(PromoTest, EveryUnusablePictureEndsInErrorAndIsNotCached) {
         {"truncated", Misbehaviour::Truncated(PromoBytes(png)), "could not be downloaded"},
         {"hang", Misbehaviour::Hang(), "could not be downloaded"},
     };
-    promo.TotalTimeoutSeconds = 0.5f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A short time-out ends the hang; the others get time to be sent on a busy machine, so they end by
+        // their own fault and not by the clock.
+        promo.TotalTimeoutSeconds = c.reply.kind == Misbehaviour::Kind::Hang ? 0.5f : 5.0f;
         promo.Clear();
         server.Misbehave("/bad", c.reply);
         const int failedBefore = failed;
