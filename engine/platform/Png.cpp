@@ -1,6 +1,7 @@
 #include "engine/platform/Png.h"
 
 #include "engine/core/Files.h"
+#include "engine/core/WorkerPool.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -52,13 +53,8 @@ std::vector<uint8_t> Encode(int width, int height, std::span<const uint8_t> rgba
 EncodeJob::EncodeJob(int width, int height, std::vector<uint8_t> rgba, int channels) {
     auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(rgba));
     auto work = [width, height, channels, pixels] { return Encode(width, height, *pixels, channels); };
-    try {
-        result = std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        std::promise<std::vector<uint8_t>> done;
-        done.set_value(work());
-        result = done.get_future();
-    }
+    // On the program's pool, not a thread of its own: no start-up per picture, and a page can run it.
+    result = WorkerPool::Shared().Async(std::move(work));
 }
 
 bool EncodeJob::Ready() const {

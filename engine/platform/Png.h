@@ -25,8 +25,9 @@ namespace Png {
                              int channels = 4, std::string* error = nullptr);
 
 // An encoding on a worker thread, for pictures too large to encode within a frame. Poll Ready() on the
-// owning thread; Take() then hands the bytes over (empty on bad sizes). Where no thread can be started
-// the encoding happens in the constructor. Destroying a running job waits for it.
+// owning thread; Take() then hands the bytes over (empty on bad sizes). It runs on the shared worker
+// pool; where the pool has no workers the encoding happens in the constructor. A job destroyed while it
+// runs finishes on its own (it owns its pixels) and its bytes are dropped.
 class EncodeJob {
 public:
     EncodeJob(int width, int height, std::vector<uint8_t> rgba, int channels = 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -74,6 +75,11 @@ bool RenderTexture::Create() {
     if (gpu) return true;
     RenderSystem* rs = RenderSystem::Current();
     return rs && rs->Backend().CreateRenderTexture(*this);
+}
+
+bool RenderTexture::ReadPixels(const RectInt& rect, std::vector<Color32>& out) {
+    RenderSystem* rs = RenderSystem::Current();
+    return rs && rs->Backend().ReadPixels(this, rect, out);
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth, int aa) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/render/Rect.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -44,6 +46,10 @@ public:
     // first time rebuilds the GPU side with a depth texture in place of the depth buffer.
     [[nodiscard]] std::shared_ptr<RenderTextureDepth> DepthTexture();
     [[nodiscard]] bool HasDepthTexture() const { return depthTexture != nullptr; }
+
+    // Copies the rectangle's pixels (rows bottom first) into `out`, resized to fit: a caller that keeps
+    // `out` between reads reuses its memory. False (and `out` untouched) in headless runs or outside.
+    bool ReadPixels(const RectInt& rect, std::vector<Color32>& out);
 
     // The contents need not be kept (a hint; no effect here).
     void DiscardContents() {}

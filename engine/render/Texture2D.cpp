@@ -180,11 +180,21 @@ void Texture2D::Fill(const Color& c) {
 
 bool Texture2D::ReadPixels(const RectInt& source, int destX, int destY) {
     RenderSystem* rs = RenderSystem::Current();
-    static thread_local std::vector<Color32> block;
+    // A block of its own each call: a kept one would hold a whole picture's memory for good.
+    std::vector<Color32> block;
     if (!rs || !rs->Backend().ReadPixels(RenderTexture::active, source, block)) return false;
-    for (int j = 0; j < source.height; ++j)
-        for (int i = 0; i < source.width; ++i)
-            SetPixel32(destX + i, destY + j, block[static_cast<size_t>(j) * source.width + i]);
+    if (pixels.empty()) return true;
+    const int x0 = std::max(0, destX), x1 = std::min(width, destX + source.width);
+    if (x1 <= x0) return true;
+    for (int j = 0; j < source.height; ++j) {
+        const int y = destY + j;
+        if (y < 0 || y >= height) continue;
+        Color32* row = &pixels[Index(x0, y)];
+        std::memcpy(row, &block[static_cast<size_t>(j) * source.width + static_cast<size_t>(x0 - destX)],
+                    sizeof(Color32) * static_cast<size_t>(x1 - x0));
+        if (format == TextureFormat::RGB24)
+            for (int i = 0; i < x1 - x0; ++i) row[i].a = 255;
+    }
     return true;
 }
 

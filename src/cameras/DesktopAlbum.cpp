@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/platform/Downloads.h"
 
 namespace florimo {
@@ -102,6 +104,11 @@ std::optional<std::string> DesktopAlbum::Write(const std::vector<uint8_t>& png, 
         error = "no album folder";
         return std::nullopt;
     }
+    return WriteIn(dir, png, ++serial, error);
+}
+
+std::optional<std::string> DesktopAlbum::WriteIn(const std::string& dir, const std::vector<uint8_t>& png, unsigned serial,
+                                                 std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
@@ -111,7 +118,7 @@ std::optional<std::string> DesktopAlbum::Write(const std::vector<uint8_t>& png, 
 
     const std::string stamp = AlbumStamp();
     const std::string temp =
-        dir + "/.Florimo_" + stamp + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".part";
+        dir + "/.Florimo_" + stamp + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial) + ".part";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write in " + dir + ": " + std::strerror(errno);
@@ -157,18 +164,46 @@ std::optional<std::string> DesktopAlbum::Write(const std::vector<uint8_t>& png, 
 
 void DesktopAlbum::SaveImageToCameraRoll(Vesk::Camera::Native& native, const std::vector<uint8_t>& png,
                                          const std::string& albumName) {
-    std::string error;
-    nlohmann::json reply;
     if (png.empty()) {
         Log::Error("Photo album: an empty picture is not saved");
-        reply["status"] = "Failed";
-    } else if (std::optional<std::string> path = Write(png, albumName, error)) {
-        Log::Message("Photo album: wrote " + *path);
-        engine::Downloads::Offer(*path);
+        Reply(native, {std::nullopt, ""});
+        return;
+    }
+    const std::string dir = FolderFor(albumName);
+    if (dir.empty()) {
+        Reply(native, {std::nullopt, "no album folder"});
+        return;
+    }
+    // The job owns copies of what it needs: it may outlive this album (the game quitting meanwhile).
+    writing.push_back(engine::WorkerPool::Shared().Async([dir, png, n = ++serial] {
+        Written w;
+        w.path = WriteIn(dir, png, n, w.error);
+        return w;
+    }));
+}
+
+void DesktopAlbum::Poll(Vesk::Camera::Native& native) {
+    while (!writing.empty() && writing.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        Written w;
+        try {
+            w = writing.front().get();
+        } catch (const std::exception& e) {
+            w.error = std::string("writing failed: ") + e.what();
+        }
+        writing.pop_front();
+        Reply(native, std::move(w));
+    }
+}
+
+void DesktopAlbum::Reply(Vesk::Camera::Native& native, Written written) {
+    nlohmann::json reply;
+    if (written.path) {
+        Log::Message("Photo album: wrote " + *written.path);
+        engine::Downloads::Offer(*written.path);
         reply["status"] = "Success";
-        reply["payload"] = *path;
+        reply["payload"] = *written.path;
     } else {
-        Log::Error("Photo album: " + error);
+        if (!written.error.empty()) Log::Error("Photo album: " + written.error);
         reply["status"] = "Failed";
     }
     native.DidSaveImageToCameraRollCallback(reply.dump());

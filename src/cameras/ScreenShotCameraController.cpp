@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
@@ -67,12 +68,15 @@ void ScreenShotCameraController::FirstStart() {
     size = std::max(1, Screen::height);
     width = height = size;
     const int f = Passes(HighresPhoto) ? 2 : 1;
-    // The GPU side is made for each picture and freed after it (see Render).
     target = std::make_shared<RenderTexture>(f * width, f * height, 24);
     target->name = "Photo";
     (void)target->DepthTexture();
     if (cam) cam->targetTexture = target;
+    copy = std::make_shared<RenderTexture>(width, height, 0);
+    copy->name = "Photo copy";
     blitMat = std::make_shared<Material>(BlitShader ? BlitShader : Shader::Find("Internal/Blit"), "Photo copy");
+
+    WarmUp();
 
     const char* path = LogoPathFor(size);
     if (auto logo = Resources::TryLoad<Texture2D>(path); logo && logo->HasPixels()) {
@@ -84,6 +88,27 @@ void ScreenShotCameraController::FirstStart() {
     }
 }
 
+void ScreenShotCameraController::WarmUp() {
+    // The GPU side of a target twice the screen height takes tens to hundreds of milliseconds to make
+    // on a software renderer, which also compiles its drawing code per shader and target format at the
+    // first draw: all of it happens here, at start, instead of in the first photograph's frames.
+    if (!cam || !target->Create() || !copy->Create()) return;
+    RenderTexture* previous = RenderTexture::active;
+    CopyPose();
+    if (sybox) sybox->ForceRender();
+    cam->Render();
+    Blur();
+    RenderTexture::active = previous;
+    // The readback buffer is kept from here on, so no photograph waits for its memory to be mapped.
+    (void)copy->ReadPixels(RectInt{0, 0, size, size}, readback);
+}
+
+void ScreenShotCameraController::ReleaseLastScreenShot() {
+    if (!LastScreenShot) return;
+    LastScreenShot.reset();
+    ReturnMemorySoon();
+}
+
 void ScreenShotCameraController::TakeScreenShot(Transform* subject) {
     FirstStart();
     LastScreenShot.reset();  // the previous picture goes before the next is made
@@ -92,6 +117,10 @@ void ScreenShotCameraController::TakeScreenShot(Transform* subject) {
 }
 
 Sequence ScreenShotCameraController::Capture(Ref<Transform> subject) {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{capturing};
     co_await EndOfFrame{};
     // Frame 1, after it was drawn: the world into the photo's target, as the zoom camera sees it now.
     CopyPose();
@@ -100,13 +129,16 @@ Sequence ScreenShotCameraController::Capture(Ref<Transform> subject) {
     if (sybox) sybox->ForceRender();
     if (cam) cam->Render();
     RenderTexture::active = previous;
-    // Frame 2: the copy with its depth of field, the pixels, the logo; the encoding runs aside.
+    // Frame 2: the world drawn to its end (a software renderer draws on its own threads until asked).
     co_await EndOfFrame{};
-    LastScreenShot = std::make_shared<Texture2D>(size, size, TextureFormat::RGB24, false);
-    LastScreenShot->name = "Photograph";
-    LastScreenShot->wrapMode = TextureWrapMode::Clamp;
-    Copy();
-    Stamp();
+    std::vector<Color32> one;
+    (void)target->ReadPixels(RectInt{0, 0, 1, 1}, one);
+    // Frame 3: the copy with its depth of field (and reduced from twice the size).
+    co_await EndOfFrame{};
+    Blur();
+    // Frame 4: the pixels, the logo; the encoding runs aside.
+    co_await EndOfFrame{};
+    ReadBack();
     ++photosTaken;
     capturing = false;
     if (Prefs::HasKey("save_to_photo") && Prefs::GetInt("save_to_photo") == 0) co_return;
@@ -125,6 +157,13 @@ void ScreenShotCameraController::Update() {
             continue;
         }
         Vesk::Camera::Controller::Instance().TrySaveToCameraRoll(Screenshot::AndroidPhotoAlbum, std::move(png), nullptr);
+    }
+    // Once the freed picture and its encoding are gone, the memory goes back to the system.
+    if (trimInFrames > 0) {
+        --trimInFrames;
+    } else if (trimInFrames == 0 && encodings.empty()) {
+        trimInFrames = -1;
+        Memory::ReturnFreeToSystem();
     }
 }
 
@@ -150,27 +189,26 @@ void ScreenShotCameraController::Focus(Transform* subject) {
     blitMat->SetVector("_SourceTexel", Vector4(1.0f / static_cast<float>(target->Width()), 1.0f / static_cast<float>(target->Height()), 0, 0));
 }
 
-void ScreenShotCameraController::Copy() {
+void ScreenShotCameraController::Blur() {
     RenderTexture* previous = RenderTexture::active;
-    const std::shared_ptr<RenderTexture> copy = RenderTexture::GetTemporary(width, height);
     blitMat->SetTexture("_DepthTex", target->DepthTexture());
     Graphics::Blit(target, copy.get(), blitMat.get());
-    RenderTexture::active = copy.get();
-    LastScreenShot->ReadPixels(RectInt{0, 0, size, size}, 0, 0);
-    LastScreenShot->Apply();
     target->DiscardContents();
-    target->Release();  // tens of megabytes: held only while a picture is made
-    Log::Message("picture taken");
     RenderTexture::active = previous;
-    RenderTexture::ReleaseTemporary(copy);
 }
 
-void ScreenShotCameraController::Stamp() {
-    if (logoColors.empty()) return;
-    std::vector<Color32> pixels = LastScreenShot->GetPixels32();
-    StampLogo(pixels, size, size, logoColors, logoWidth, logoHeight);
-    LastScreenShot->SetPixels32(pixels);
-    LastScreenShot->Apply();
+void ScreenShotCameraController::ReadBack() {
+    LastScreenShot = std::make_shared<Texture2D>(1, 1, TextureFormat::RGB24, false);
+    LastScreenShot->name = "Photograph";
+    LastScreenShot->wrapMode = TextureWrapMode::Clamp;
+    if (copy->ReadPixels(RectInt{0, 0, size, size}, readback)) {
+        for (Color32& p : readback) p.a = 255;
+    } else {
+        readback.assign(static_cast<size_t>(size) * static_cast<size_t>(size), Color32{0, 0, 0, 255});  // headless
+    }
+    if (!logoColors.empty()) StampLogo(readback, size, size, logoColors, logoWidth, logoHeight);
+    LastScreenShot->Install(size, size, std::vector<Color32>(readback));
+    Log::Message("picture taken");
 }
 
 void Screenshot::SaveScreenshot(const std::shared_ptr<Texture2D>& texture) {

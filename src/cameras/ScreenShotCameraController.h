@@ -5,11 +5,13 @@
 // right corner, keeps the picture for the preview and hands it to the photo album unless the stored
 // preference "save_to_photo" is 0.
 //
-// A picture takes two frames: the world is drawn into the target after the first, copied, blurred and
-// stamped after the second; its PNG is encoded on a worker thread and handed to the album in the
+// A picture takes four frame ends, so that no frame carries more than one step of it: the world is
+// drawn into the target after the first and waited for after the second, copied through the depth of
+// field after the third, read back and stamped after the fourth; its PNG is encoded on a worker thread and handed to the album in the
 // first Update that finds it done. One picture at a time: a new one replaces and frees the previous
-// one; ReleaseLastScreenShot frees it once the preview is closed. The large targets exist on the GPU
-// only while a picture is made.
+// one; ReleaseLastScreenShot frees it once the preview is closed and hands the memory back to the
+// system. The render targets are made once, at start, and drawn into once there, so that no
+// photograph pays for making them or for the renderer's first use of their formats.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -67,7 +69,7 @@ public:
     // LastScreenShot once the current frame has been drawn.
     void TakeScreenShot(engine::Transform* target);
     // Frees the last picture (the preview closed).
-    void ReleaseLastScreenShot() { LastScreenShot.reset(); }
+    void ReleaseLastScreenShot();
 
     [[nodiscard]] int Size() const { return size; }
     [[nodiscard]] int PhotosTaken() const { return photosTaken; }
@@ -86,11 +88,13 @@ public:
 
 private:
     void FirstStart();
+    void WarmUp();
     engine::Sequence Capture(engine::Ref<engine::Transform> target);
     void CopyPose();
     void Focus(engine::Transform* target);
-    void Copy();
-    void Stamp();
+    void Blur();
+    void ReadBack();
+    void ReturnMemorySoon() { trimInFrames = 3; }
 
     engine::Transform* trans = nullptr;
     engine::Camera* cam = nullptr;
@@ -101,8 +105,11 @@ private:
     std::shared_ptr<engine::Material> textureMat;
     std::vector<engine::Color32> logoColors;
     int logoWidth = 0, logoHeight = 0;
-    std::shared_ptr<engine::RenderTexture> target;
+    std::shared_ptr<engine::RenderTexture> target;   // the world, at f x the picture's side
+    std::shared_ptr<engine::RenderTexture> copy;     // through the depth of field, at the picture's side
+    std::vector<engine::Color32> readback;           // the copy's pixels, kept between pictures
     bool started = false;
+    int trimInFrames = -1;  // frames until freed memory is handed back (the GPU frees a little late)
     bool capturing = false;
     int photosTaken = 0;
     std::deque<std::unique_ptr<engine::Png::EncodeJob>> encodings;

@@ -142,6 +142,10 @@ void Native::AndroidDidPrepareImageForScalingCallback(std::string_view json) {
     if (AlbumHost* host = Host()) host->CopyAndScaleImage(*this, reply->payload);
 }
 
+void Native::Update() {
+    if (AlbumHost* host = Host()) host->Poll(*this);
+}
+
 void Native::OnApplicationPause(bool paused) {
     if (AlbumHost* host = Host()) host->OnApplicationPause(paused);
 }

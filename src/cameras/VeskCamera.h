@@ -65,6 +65,9 @@ public:
     virtual void CopyAndScaleImage(Native& /*native*/, const std::string& /*uri*/) {}
     virtual void GoToSettings() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // Called once a frame on the main thread by each live Native: a host that works aside (a file
+    // written on a worker thread) sends its replies from here.
+    virtual void Poll(Native& /*native*/) {}
 };
 
 class Native final : public engine::Component {
@@ -91,6 +94,7 @@ public:
     void DidRequestCameraRollSaveAccessCallback(std::string_view json);
     void AndroidDidPrepareImageForScalingCallback(std::string_view json);
 
+    void Update() override;
     void OnApplicationPause(bool paused) override;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -288,6 +289,11 @@ TEST_F(DesktopAlbumFiles, AFolderThatCannotBeMadeIsAnsweredFailedAndTheGameGoesO
     std::vector<SaveState> answers;
     const auto lines = RollWarningsDuring([&] {
         Controller::Instance().TrySaveToCameraRoll("Florimo", Picture(1), [&](SaveState s) { answers.push_back(s); });
+        // The file is written aside; the answer comes in a later frame.
+        for (int i = 0; i < 500 && answers.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            runtime.Step(RollStep);
+        }
     });
     EXPECT_THAT(answers, ::testing::ElementsAre(SaveState::Failed));
     EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr("cannot make the folder")));

@@ -97,17 +97,21 @@ protected:
         runtime.Step(PhotoStep);
         return photo;
     }
-    // The picture after its two frames, and its PNG handed to the album.
+    // The picture after its four frames, and its PNG encoded and answered by the album.
     void Photograph(ScreenShotCameraController& photo, Transform* subject = nullptr) {
         photo.TakeScreenShot(subject);
-        runtime.Step(PhotoStep);
-        runtime.Step(PhotoStep);
+        for (int i = 0; i < 4; ++i) runtime.Step(PhotoStep);
+        ASSERT_FALSE(photo.Capturing());
         ASSERT_NE(photo.LastScreenShot, nullptr);
-        for (int i = 0; i < 500 && photo.Encoding() > 0; ++i) {
+        auto busy = [&] {
+            const Vesk::Camera::Controller* roll = Vesk::Camera::Controller::Existing();
+            return photo.Encoding() > 0 || (roll && roll->IsSaving());
+        };
+        for (int i = 0; i < 500 && busy(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             runtime.Step(PhotoStep);
         }
-        ASSERT_EQ(photo.Encoding(), 0u);
+        ASSERT_FALSE(busy());
     }
     [[nodiscard]] size_t AlbumFiles() const {
         size_t n = 0;

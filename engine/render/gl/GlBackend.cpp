@@ -1095,13 +1095,19 @@ bool GlBackend::ReadPixels(const RenderTexture* source, const RectInt& rect, std
     const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
     const int x1 = std::min(rect.x + rect.width, t->width), y1 = std::min(rect.y + rect.height, t->height);
     if (x1 <= x0 || y1 <= y0) return false;
-    out.assign(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height), Color32{0, 0, 0, 255});
-    std::vector<Color32> block(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
-    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(&out[static_cast<size_t>(y - rect.y) * rect.width + (x0 - rect.x)],
-                    &block[static_cast<size_t>(y - y0) * (x1 - x0)], sizeof(Color32) * static_cast<size_t>(x1 - x0));
+    if (x0 == rect.x && y0 == rect.y && x1 == rect.x + rect.width && y1 == rect.y + rect.height) {
+        // The whole rectangle lies inside: read straight into the result (a photograph's readback).
+        out.resize(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height));
+        glReadPixels(x0, y0, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    } else {
+        out.assign(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height), Color32{0, 0, 0, 255});
+        std::vector<Color32> block(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
+        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(&out[static_cast<size_t>(y - rect.y) * rect.width + (x0 - rect.x)],
+                        &block[static_cast<size_t>(y - y0) * (x1 - x0)], sizeof(Color32) * static_cast<size_t>(x1 - x0));
+    }
     if (s.inPass) s.BindPassTarget();
     return true;
 }
