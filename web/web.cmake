@@ -4,16 +4,17 @@
 # seen through a folder of links so that the host's own system headers stay out of the compile.
 set(FLORIMO_WEB_SDL2 "" CACHE PATH "SDL2 built for the browser (install prefix)")
 set(FLORIMO_WEB_IMGUI "" CACHE PATH "Dear ImGui sources")
-set(FLORIMO_WEB_POOL 8 CACHE STRING "Worker threads started with the page")
+# Threads started with the page: the worker pool's seven, the four that make the sounds at start-up,
+# and one for a photograph's encoding; a thread beyond these waits for a worker made on demand.
+set(FLORIMO_WEB_POOL 12 CACHE STRING "Worker threads started with the page")
 if(NOT FLORIMO_WEB_SDL2 OR NOT FLORIMO_WEB_IMGUI)
   message(FATAL_ERROR "the browser build needs FLORIMO_WEB_SDL2 and FLORIMO_WEB_IMGUI (scripts/web sets them)")
 endif()
 
 # Every object: C++ exceptions (a component's exception is caught at its pass), tail calls (the
-# sequences' symmetric transfer). With FLORIMO_WEB_THREADS the worker pool's threads start with the
-# page; that needs an SDL2 compiled with -pthread too, which the cached one is not yet, so the page
-# runs its pool's work on the main thread for now.
-option(FLORIMO_WEB_THREADS "Worker threads in the page (needs SDL2 built with -pthread)" OFF)
+# sequences' symmetric transfer), and shared memory for the worker pool's threads, which start with the
+# page. SDL2 is built with -pthread too (scripts/web-deps): objects with and without it do not link.
+option(FLORIMO_WEB_THREADS "Worker threads in the page" ON)
 set(FLORIMO_WEB_FLAGS -fexceptions -mtail-call)
 if(FLORIMO_WEB_THREADS)
   list(APPEND FLORIMO_WEB_FLAGS -pthread)
@@ -34,8 +35,16 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS})
-add_library(PkgConfig::FLORIMO_STB INTERFACE IMPORTED)
-target_include_directories(PkgConfig::FLORIMO_STB SYSTEM INTERFACE ${FLORIMO_HOST_HEADERS}/stb)
+# stb's image reader and PNG writer: on the desktop Debian's compiled library, here one file of ours
+# that compiles their implementations from Debian's headers.
+set(FLORIMO_WEB_STB ${CMAKE_BINARY_DIR}/stb/stb_image_impl.c)
+file(WRITE ${FLORIMO_WEB_STB}.in "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n"
+     "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+configure_file(${FLORIMO_WEB_STB}.in ${FLORIMO_WEB_STB} COPYONLY)
+add_library(florimo_stb STATIC ${FLORIMO_WEB_STB})
+target_include_directories(florimo_stb SYSTEM PUBLIC ${FLORIMO_HOST_HEADERS}/stb)
+set_target_properties(florimo_stb PROPERTIES UNITY_BUILD OFF)
+add_library(PkgConfig::FLORIMO_STB ALIAS florimo_stb)
 
 # SDL2, static, with threads.
 add_library(SDL2::SDL2 INTERFACE IMPORTED)
@@ -69,6 +78,11 @@ function(florimo_web_page target)
   add_custom_target(${target}_data DEPENDS ${staged})
   add_dependencies(${target} ${target}_data)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/web/WebHooks.cpp)
+  # SDL2's audio and its callbacks need two of the runtime's library functions that a self-built SDL2
+  # does not pull in. Their names begin with "$", which the link line would double, so they go in a file.
+  set(library_funcs ${CMAKE_BINARY_DIR}/web-library-funcs.json)
+  file(WRITE ${library_funcs}.in "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  configure_file(${library_funcs}.in ${library_funcs} COPYONLY)
   set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${data}/content@/content"
@@ -80,5 +94,5 @@ function(florimo_web_page target)
     -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}")
 endfunction()

@@ -1,12 +1,14 @@
 // What the page and its tests may ask the running game, from JavaScript between frames:
-//   Module.ccall('florimo_state', 'string')       -> the world's JSON snapshot, as --dump-state writes it
-//   Module.ccall('florimo_frame_count', 'number') -> frames run so far
+//   Module.ccall('florimo_state', 'string')        -> the world's JSON snapshot, as --dump-state writes it
+//   Module.ccall('florimo_frame_count', 'number')  -> frames run so far
+//   Module.ccall('florimo_pool_workers', 'number') -> threads of the worker pool (0: the page has none)
 #include <emscripten.h>
 
 #include <string>
 
 #include "app/StateDump.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* florimo_state() {
     static std::string text;  // valid until the next call
@@ -15,3 +17,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* florimo_state() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int florimo_frame_count() { return engine::Time::frameCount; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int florimo_pool_workers() { return engine::WorkerPool::Shared().Workers(); }

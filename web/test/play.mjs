@@ -1,14 +1,18 @@
-// Plays the browser build in headless Chromium through the DevTools protocol, with real touch events.
-//   node play.mjs --url URL --out DIR [--figures] [--native PATH]
-// The test: the page opens and draws its first frame; a tap on the home pose (later: the play button)
-// flies down to the overview; the raise tool drags a hill; the game's own snapshot and a screenshot
-// must show the world. --figures measures instead: download size, start-up cold and warm, and frame
-// times of the overview and the zoom view against the native --gles build on this machine.
-import { chromium } from 'playwright-core';
-import { execFileSync, spawnSync } from 'node:child_process';
+// Plays the browser build in headless Chromium (the system's) through the DevTools protocol, with
+// touch events as a tablet's screen sends them.
+//   node play.mjs --url URL --out DIR                 the test
+//   node play.mjs --url URL --out DIR --figures [--native PATH]   the figures
+// The test: the page opens and draws its first frame; a tap on the play button flies down to the
+// overview; the raise tool drags a hill; the tree bar plants a pine; the game's own snapshot and a
+// screenshot must show it all. --figures measures instead: download size, start-up cold and warm,
+// memory, frame times of the overview and the zoom view against the native --gles build, and the
+// same seed's world in both.
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { Browser, sleep } from './cdp.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -22,79 +26,80 @@ const width = 960, height = 600;
 
 function findChromium() {
   if (process.env.FLORIMO_CHROMIUM) return process.env.FLORIMO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+  for (const name of ['chromium', 'chromium-browser']) {
     const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
     if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
   }
-  throw new Error('no Chromium on PATH (set FLORIMO_CHROMIUM to its path)');
+  throw new Error('no Chromium on PATH (scripts/setup --web installs it; FLORIMO_CHROMIUM names another)');
 }
 
-// Software WebGL 2 (SwiftShader behind ANGLE), and none of the browser's own network traffic.
+// Software WebGL 2 (SwiftShader behind ANGLE), none of the browser's own network traffic, and sound
+// that waits for a touch as on a tablet.
 const browserArgs = [
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
-  '--no-first-run', '--autoplay-policy=user-gesture-required',
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+  '--no-first-run', '--no-default-browser-check', '--autoplay-policy=user-gesture-required',
 ];
 
-async function openBrowser() {
-  return chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
+const openBrowser = () => Browser.launch(findChromium(), browserArgs);
+
+async function openGame(browser, context, query) {
+  const page = await browser.newPage(context, { width, height });
+  await page.goto(url + (query ? '?' + query : ''));
+  return page;
 }
 
-// A page of the game, with its console collected and a wait for a console line.
-async function openGame(context, query) {
-  const page = await context.newPage();
-  const lines = [];
-  const waiters = [];
-  page.on('console', (m) => {
-    const text = m.text();
-    lines.push(text);
-    for (const w of waiters) if (!w.done && w.test(text)) { w.done = true; w.resolve(text); }
-  });
-  page.on('pageerror', (e) => lines.push('page error: ' + e.message));
-  const waitFor = (re, ms) => new Promise((resolve, reject) => {
-    const hit = lines.find((l) => re.test(l));
-    if (hit) return resolve(hit);
-    const w = { test: (t) => re.test(t), resolve, done: false };
-    waiters.push(w);
-    setTimeout(() => { if (!w.done) { w.done = true; reject(new Error(`no console line ${re} within ${ms} ms; the page said:\n` + lines.slice(-30).join('\n'))); } }, ms);
-  });
-  await page.goto(url + (query ? '?' + query : ''), { waitUntil: 'load' });
-  return { page, lines, waitFor };
+const state = async (page) => JSON.parse(await page.evaluate("Module.ccall('florimo_state', 'string')"));
+const frames = (page) => page.evaluate("Module.ccall('florimo_frame_count', 'number')");
+// Where an object of the game shows on the page (CSS pixels from the top left), or null when it is
+// not on the screen.
+async function onScreen(page, name) {
+  if (!(await page.evaluate("typeof Module._florimo_screen_point === 'function'"))) return fallbackPoints[name] || null;
+  const r = await page.evaluate(`Module.ccall('florimo_screen_point', 'string', ['string'], [${JSON.stringify(name)}])`);
+  if (!r) return null;
+  const [x, y, w, h] = JSON.parse(r);
+  return [x * width / w, (h - y) * height / h];  // the game counts from the bottom left, in its pixels
 }
-
-const state = async (page) => JSON.parse(await page.evaluate(() => Module.ccall('florimo_state', 'string')));
-const frames = async (page) => page.evaluate(() => Module.ccall('florimo_frame_count', 'number'));
-async function waitState(page, test, ms, what) {
+// Until the interface's buttons are on the page: the home pose takes a tap anywhere.
+const fallbackPoints = { PlayButton: [width / 2, height / 2] };
+async function waitUntil(probe, ms, what) {
   const until = Date.now() + ms;
-  let s;
+  let last;
   while (Date.now() < until) {
-    s = await state(page);
-    if (test(s)) return s;
-    await page.waitForTimeout(100);
+    last = await probe();
+    if (last && last.ok !== false) return last;
+    await sleep(100);
   }
-  throw new Error(`${what} did not happen within ${ms} ms; last state: ${JSON.stringify(s).slice(0, 600)}`);
+  throw new Error(`${what} did not happen within ${ms} ms` + (last ? `; last: ${JSON.stringify(last).slice(0, 600)}` : ''));
 }
+const waitState = (page, test, ms, what) => waitUntil(async () => { const s = await state(page); return test(s) ? s : { ok: false, s }; }, ms, what);
+const waitOnScreen = (page, name, ms) => waitUntil(() => onScreen(page, name), ms, `${name} showing on the screen`);
 
-// Touches through the DevTools protocol, as a finger sends them.
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })) });
+// A tool picked by a tap on its button, or by its key while the interface has no buttons on the page.
+async function pickTool(page, button, key) {
+  const at = await onScreen(page, button);
+  if (at) await tap(page, at);
+  else if (key) await page.key(...key);
+  await sleep(300);
 }
-async function tap(cdp, page, x, y) {
-  await touch(cdp, 'touchStart', [[x, y]]);
-  await page.waitForTimeout(80);
-  await touch(cdp, 'touchEnd', []);
+async function tap(page, at) {
+  await page.touch('touchStart', at);
+  await sleep(80);
+  await page.touch('touchEnd');
 }
-async function drag(cdp, page, from, to, steps, stepMs) {
-  await touch(cdp, 'touchStart', [from]);
+// A finger put down at `from` and slid to `to` at one step a frame, then lifted.
+async function drag(page, from, to, steps, stepMs = 17) {
+  await page.touch('touchStart', from);
   for (let i = 1; i <= steps; ++i) {
     const t = i / steps;
-    await touch(cdp, 'touchMove', [[from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]]);
-    await page.waitForTimeout(stepMs);
+    await page.touch('touchMove', [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t]);
+    await sleep(stepMs);
   }
-  await touch(cdp, 'touchEnd', []);
+  await page.touch('touchEnd');
 }
 
-// --- PNG reading (8-bit RGB or RGBA, as Chromium writes its screenshots) ---
+// --- PNG reading (8-bit RGB or RGBA without interlace, as Chromium and the game write them) ---
 function readPng(buf) {
   let pos = 8, w = 0, h = 0, channels = 0;
   const idat = [];
@@ -125,9 +130,8 @@ function readPng(buf) {
   return { w, h, channels, px };
 }
 
-// What a picture of the world has: many colours, green ground or trees, nothing of one flat colour.
-function describePicture(png) {
-  const { w, h, channels, px } = png;
+// What a picture of the world has: many colours and green ground or trees, not one flat colour.
+function describePicture({ w, h, channels, px }) {
   const colours = new Set();
   let green = 0, n = 0;
   for (let y = 0; y < h; y += 3) for (let x = 0; x < w; x += 3) {
@@ -138,62 +142,103 @@ function describePicture(png) {
   }
   return { colours: colours.size, greenShare: green / n };
 }
-function differingShare(a, b) {
+// The share of sampled pixels whose colour differs by more than `tolerance` (summed over R, G, B).
+function differingShare(a, b, tolerance = 24) {
+  if (a.w !== b.w || a.h !== b.h) throw new Error(`pictures of different sizes: ${a.w}x${a.h} and ${b.w}x${b.h}`);
   let diff = 0, n = 0;
-  for (let i = 0; i < a.px.length; i += a.channels * 7, ++n)
-    if (Math.abs(a.px[i] - b.px[i]) + Math.abs(a.px[i + 1] - b.px[i + 1]) + Math.abs(a.px[i + 2] - b.px[i + 2]) > 24) diff++;
+  for (let y = 0; y < a.h; y += 2) for (let x = 0; x < a.w; x += 2, ++n) {
+    const i = (y * a.w + x) * a.channels, j = (y * b.w + x) * b.channels;
+    if (Math.abs(a.px[i] - b.px[j]) + Math.abs(a.px[i + 1] - b.px[j + 1]) + Math.abs(a.px[i + 2] - b.px[j + 2]) > tolerance) diff++;
+  }
   return diff / n;
 }
 
+const passes = [], failures = [];
 function check(ok, what) {
   console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
   (ok ? passes : failures).push(what);
 }
-const passes = [], failures = [];
 
 async function playTest() {
   const browser = await openBrowser();
+  let page;
   try {
-    const context = await browser.newContext({ viewport: { width, height }, hasTouch: true, deviceScaleFactor: 1 });
+    const context = await browser.newContext();
     const started = Date.now();
-    const { page, lines, waitFor } = await openGame(context, 'seed=5');
-    const cdp = await context.newCDPSession(page);
-    await waitFor(/^florimo: first frame after/, 180000);
+    page = await openGame(browser, context, 'seed=5');
+    await page.waitFor(/^florimo: first frame after/, 180000);
     console.log(`web-test: first frame ${Date.now() - started} ms after opening the page`);
-    check(await page.evaluate(() => crossOriginIsolated), 'the page is cross-origin isolated (threads)');
-    let s = await state(page);
-    check(s.camera && s.camera.view === 'Home', `the game starts on the home pose (${s.camera && s.camera.view})`);
-    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(await page.evaluate('crossOriginIsolated'), 'the page is cross-origin isolated (threads)');
+    const workers = await page.evaluate("Module.ccall('florimo_pool_workers', 'number')");
+    check(workers > 0, `the worker pool has threads in the page (${workers})`);
+    // The intro and the loader come first; the main scene opens on the home pose.
+    let s = await waitState(page, (x) => x.camera && x.camera.view === 'Home', 180000, 'the home pose after the loader');
+    console.log(`web-test: home pose ${Date.now() - started} ms after opening the page`);
+    const canvas = await page.evaluate('[Module.canvas.width, Module.canvas.height]');
     check(canvas[0] === width && canvas[1] === height, `the canvas fills the window (${canvas})`);
 
-    // The play button once the interface has one; until then a tap anywhere on the home pose.
-    const button = s.interface && Array.isArray(s.interface.buttons) ? s.interface.buttons.find((b) => b.name === 'PlayButton') : null;
-    const at = button && button.screen ? [button.screen[0], height - button.screen[1]] : [width / 2, height / 2];
-    await tap(cdp, page, at[0], at[1]);
+    // The home screen's play button, tapped.
+    const play = await waitOnScreen(page, 'PlayButton', 60000);
+    if (!(await page.evaluate("typeof Module._florimo_screen_point === 'function'"))) await sleep(5000);  // the home screen's fade
+    await tap(page, play);
     s = await waitState(page, (x) => x.camera.view === 'Overview' && !x.camera.switching, 60000, 'the flight down to the overview');
-    check(true, 'a touch tap flies down to the overview');
-    await page.waitForTimeout(500);
+    check(true, `a touch tap on the play button at (${play.map(Math.round)}) flies down to the overview`);
+    const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+    check(sound === 'running', `the first touch started the sound (${sound})`);
+    await sleep(500);
     const before = readPng(await page.screenshot());
 
-    // The raise tool (key 1 until its button is on the screen), then a slow drag across the middle.
-    await page.keyboard.press('1');
-    await page.waitForTimeout(200);
-    const creditBefore = (s.populations || []).reduce((sum, p) => sum + (p.credit || 0), 0);
-    for (let k = 0; k < 3; ++k) await drag(cdp, page, [width * 0.4, height * 0.55], [width * 0.6, height * 0.5], 30, 33);
-    await page.waitForTimeout(800);
-    const shot = await page.screenshot({ path: path.join(out, 'web-test.png') });
+    // A hill: the raise tool's button, then a finger to and fro across the middle of the map.
+    const groundBefore = s.ground ? s.ground.highest : NaN;
+    await pickTool(page, 'RaiseToolButton', ['1', 'Digit1', 49]);
+    await sleep(300);
+    const a = [width * 0.42, height * 0.5], b = [width * 0.58, height * 0.45];
+    for (let k = 0; k < 4; ++k) await drag(page, k % 2 ? b : a, k % 2 ? a : b, 40);
+    if (s.ground) {
+      s = await waitState(page, (x) => x.ground.highest > groundBefore + 0.5, 10000, 'the hill');
+      check(true, `dragging with the raise tool lifts the ground (highest ${groundBefore.toFixed(2)} -> ${s.ground.highest.toFixed(2)})`);
+    } else {
+      s = await state(page);  // a snapshot without the ground's heights: the picture tells below
+    }
+
+    // A pine: the tree bar's button, the pine, and a finger held on the new hill.
+    const pinesBefore = (s.trees || []).filter((t) => t.kind === 'Pine').length;
+    await pickTool(page, 'TreeToolButton', null);
+    await pickTool(page, 'PineButton', ['p', 'KeyP', 80]);
+    await sleep(300);
+    const spot = [width * 0.5, height * 0.48];
+    await page.touch('touchStart', spot);
+    for (let i = 0; i < 20; ++i) { await sleep(50); await page.touch('touchMove', [spot[0] + (i % 2), spot[1]]); }
+    await page.touch('touchEnd');
+    s = await waitState(page, (x) => (x.trees || []).filter((t) => t.kind === 'Pine').length > pinesBefore, 10000, 'a planted pine');
+    check(true, `holding a finger with the pine chosen plants pines (${pinesBefore} -> ${s.trees.filter((t) => t.kind === 'Pine').length})`);
+
+    await sleep(1000);
+    const shot = await page.screenshot(path.join(out, 'web-test.png'));
     const after = readPng(shot);
-    s = await state(page);
-    const creditAfter = (s.populations || []).reduce((sum, p) => sum + (p.credit || 0), 0);
     const changed = differingShare(before, after);
-    check(changed > 0.01, `the drag with the raise tool changed the ground (${(100 * changed).toFixed(1)} % of the picture)`);
-    console.log(`web-test: population credit ${creditBefore} -> ${creditAfter}, ${s.animals ? s.animals.length : 0} animals, ${s.trees ? s.trees.length : 0} trees`);
+    check(changed > 0.01, `the hill and the pines changed the picture (${(100 * changed).toFixed(1)} % of it)`);
     const pic = describePicture(after);
     check(pic.colours > 200 && pic.greenShare > 0.05, `the screenshot shows the world (${pic.colours} colours, ${(100 * pic.greenShare).toFixed(0)} % green)`);
-    check(!lines.some((l) => /page error|Aborted|RuntimeError/.test(l)), 'no error on the page');
     const framesNow = await frames(page);
     check(framesNow > 60, `the game keeps drawing (${framesNow} frames)`);
     console.log('web-test: screenshot ' + path.join(out, 'web-test.png'));
+
+    // The preferences and the sound cache reach IndexedDB, and a second visit reads them back.
+    await sleep(1500);
+    await page.close();
+    page = await openGame(browser, context, 'seed=5');
+    await page.waitFor(/^florimo: first frame after/, 180000);
+    const cached = await page.evaluate(`(() => { try { return FS.readdir('/home/web_user/.cache/florimo/sounds').filter((f) => !f.startsWith('.')).length; } catch (e) { return -1; } })()`);
+    check(cached > 0, `a second visit finds the sound cache in IndexedDB (${cached} files)`);
+    const errors = page.lines.concat(browser.pageLines || []).filter((l) => /page error|Aborted|RuntimeError|exception thrown/i.test(l));
+    check(errors.length === 0, 'no error on the page' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
+  } catch (e) {
+    if (page) {
+      try { await page.screenshot(path.join(out, 'web-test-failed.png')); } catch (_) {}
+      console.error('web-test: the page said:\n' + page.lines.slice(-40).join('\n'));
+    }
+    throw e;
   } finally {
     await browser.close();
   }
@@ -203,7 +248,7 @@ async function playTest() {
 function downloadSize(dir) {
   let raw = 0, packed = 0;
   const parts = [];
-  for (const f of fs.readdirSync(dir)) {
+  for (const f of fs.readdirSync(dir).sort()) {
     if (!/^florimo\.(html|js|wasm|data|worker\.js)$/.test(f)) continue;
     const bytes = fs.readFileSync(path.join(dir, f));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
@@ -213,76 +258,119 @@ function downloadSize(dir) {
   return { raw, packed, parts };
 }
 
-// Frame cost in the page: frames as fast as the page lets them come, over `seconds`.
+// The page's memory: the wasm heap and what the browser's renderer and GPU processes hold.
+const heapMB = (page) => page.evaluate('HEAP8.length / 1048576');
+
+// Frame cost in the page: frames as fast as they come (no wait for the display), over `seconds`.
 async function pageFrameMs(browser, query, seconds) {
-  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true, deviceScaleFactor: 1 });
-  const { page, waitFor } = await openGame(context, query + '&timing=immediate');
-  await waitFor(/^florimo: first frame after/, 180000);
-  await page.waitForTimeout(3000);  // past the first frames' shader and texture work
+  const context = await browser.newContext();
+  const page = await openGame(browser, context, query + '&timing=immediate');
+  await page.waitFor(/^florimo: first frame after/, 180000);
+  await sleep(4000);  // past the first frames' shader and texture work
   const f0 = await frames(page), t0 = Date.now();
-  await page.waitForTimeout(seconds * 1000);
+  await sleep(seconds * 1000);
   const f1 = await frames(page), t1 = Date.now();
-  await context.close();
-  return (t1 - t0) / Math.max(1, f1 - f0);
+  const heap = await heapMB(page);
+  await browser.disposeContext(context);
+  return { ms: (t1 - t0) / Math.max(1, f1 - f0), heap };
 }
 
+function native(binary, args, extraEnv = {}) {
+  const r = spawnSync('/usr/bin/time', ['-v', 'xvfb-run', '-a', '-s', '-screen 0 1280x800x24', binary, '--gles', '--width', String(width), '--height', String(height), ...args],
+    { encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy', ...extraEnv }, timeout: 900000 });
+  const text = (r.stdout || '') + (r.stderr || '');
+  if (r.status !== 0) throw new Error(`native ${args.join(' ')} failed: ${text.slice(-600)}`);
+  return text;
+}
 function nativeFrameMs(binary, args, framesToRun) {
   const run = (n) => {
-    const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x800x24', binary, '--gles', '--width', String(width), '--height', String(height), ...args, '--frames', String(n)],
-      { encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, timeout: 600000 });
-    const m = /ran (\d+) frames \(([\d.]+) ms per frame/.exec((r.stdout || '') + (r.stderr || ''));
-    if (!m) throw new Error('native run gave no frame time: ' + (r.stderr || '').slice(-400));
-    return { frames: +m[1], ms: +m[2] };
+    const text = native(binary, [...args, '--frames', String(n)]);
+    const m = /ran (\d+) frames \(([\d.]+) ms per frame/.exec(text);
+    if (!m) throw new Error('native run gave no frame time: ' + text.slice(-400));
+    const rss = /Maximum resident set size \(kbytes\): (\d+)/.exec(text);
+    return { frames: +m[1], ms: +m[2], rssMB: rss ? +rss[1] / 1024 : NaN };
   };
   // The difference of a long and a short run takes the start-up out.
-  const short = run(180), long = run(180 + framesToRun);
-  return (long.ms * long.frames - short.ms * short.frames) / (long.frames - short.frames);
+  const short = run(240), long = run(240 + framesToRun);
+  return { ms: (long.ms * long.frames - short.ms * short.frames) / (long.frames - short.frames), rssMB: long.rssMB };
 }
 
 async function startTimes(browser) {
-  // Cold: a new profile (no HTTP cache, no compiled code, no sound cache); warm: the same profile again.
-  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true, deviceScaleFactor: 1 });
+  // Cold: a fresh context (no HTTP cache, no sound cache in IndexedDB); warm: the same context again.
+  const context = await browser.newContext();
   const result = [];
   for (const run of ['cold', 'warm', 'warm']) {
-    const { page, waitFor } = await openGame(context, 'seed=5');
-    await waitFor(/^florimo: first frame after/, 180000);
-    const first = await page.evaluate(() => Module.florimoFirstFrameMs);
-    const home = await waitState(page, (x) => x.camera && x.camera.view === 'Home' && (!x.interface || (x.interface.buttons || []).some((b) => b.name === 'PlayButton')), 60000, 'the home screen');
-    const homeMs = await page.evaluate(() => performance.now());
-    result.push({ run, first, home: homeMs, interface: !!home.interface });
+    const page = await openGame(browser, context, 'seed=5');
+    await page.waitFor(/^florimo: first frame after/, 180000);
+    const first = await page.evaluate('Module.florimoFirstFrameMs');
+    await waitOnScreen(page, 'PlayButton', 60000);
+    const home = await page.evaluate('performance.now()');
+    result.push({ run, first, home });
+    await sleep(2000);  // lets the sound cache reach IndexedDB before the next visit
     await page.close();
   }
-  await context.close();
+  await browser.disposeContext(context);
   return result;
 }
 
+// The same seed, the same fixed step and the same frames in both builds, each writing its own
+// screenshot and snapshot; the worlds must agree and the pictures should show the same scene.
+async function sameSeed(browser, binary) {
+  const frameCount = 300;
+  const options = { seed: 5, view: 'overview', time: 'day', 'fixed-step': '0.0166667', frames: frameCount };
+  const query = Object.entries(options).map(([k, v]) => `${k}=${v}`).join('&') + '&screenshot=/same-seed.png&dump-state=/same-seed.json';
+  const context = await browser.newContext();
+  const page = await openGame(browser, context, query);
+  await page.waitFor(/^florimo: ran \d+ frames/, 300000);
+  const webPng = Buffer.from(await page.evaluate("btoa(Array.from(FS.readFile('/same-seed.png'), (c) => String.fromCharCode(c)).join(''))"), 'base64');
+  const webState = JSON.parse(await page.evaluate("FS.readFile('/same-seed.json', { encoding: 'utf8' })"));
+  await browser.disposeContext(context);
+  fs.writeFileSync(path.join(out, 'same-seed-web.png'), webPng);
+  const nativePng = path.join(out, 'same-seed-native.png'), nativeJson = path.join(out, 'same-seed-native.json');
+  native(binary, [...Object.entries(options).flatMap(([k, v]) => [`--${k}`, String(v)]), '--screenshot', nativePng, '--dump-state', nativeJson]);
+  const nativeState = JSON.parse(fs.readFileSync(nativeJson, 'utf8'));
+  const key = (t) => `${t.kind} ${t.position.map((v) => v.toFixed(2)).join(' ')}`;
+  const webTrees = new Set((webState.trees || []).map(key)), nativeTrees = (nativeState.trees || []).map(key);
+  const sharedTrees = nativeTrees.filter((t) => webTrees.has(t)).length;
+  const animals = (st) => (st.animals || []).map((a) => a.species).sort().join(',');
+  return {
+    trees: `${sharedTrees} of ${nativeTrees.length} native trees at the same place in the page (which has ${webTrees.size})`,
+    animals: animals(webState) === animals(nativeState) ? `the same ${(nativeState.animals || []).length} animals` : `different animals: page ${animals(webState)}; native ${animals(nativeState)}`,
+    ground: `ground highest ${webState.ground.highest.toFixed(3)} / ${nativeState.ground.highest.toFixed(3)}, mean ${webState.ground.mean.toFixed(3)} / ${nativeState.ground.mean.toFixed(3)} (page / native)`,
+    picture: `${(100 * differingShare(readPng(webPng), readPng(fs.readFileSync(nativePng)))).toFixed(1)} % of the pixels differ by more than 24 levels`,
+  };
+}
+
 async function measure() {
-  const native = option('--native', path.join(path.dirname(out), '..', 'build', 'app', 'florimo'));
+  const binary = option('--native', path.join(path.dirname(out), '..', 'build', 'app', 'florimo'));
+  if (!fs.existsSync(binary)) throw new Error(`no native build at ${binary} (make build)`);
   const size = downloadSize(path.join(path.dirname(out), 'app'));
+  const lines = [`machine: ${os.cpus().length} cores (${os.cpus()[0].model}), load ${os.loadavg()[0].toFixed(1)}; ${width}x${height}`];
+  lines.push(`download: ${(size.packed / 1048576).toFixed(2)} MB gzip-compressed (${(size.raw / 1048576).toFixed(2)} MB as served), goal <= 4 MB`);
+  for (const p of size.parts) lines.push('  ' + p);
   const browser = await openBrowser();
   try {
-    const times = await startTimes(browser);
+    for (const t of await startTimes(browser)) lines.push(`start ${t.run}: first frame ${t.first.toFixed(0)} ms, home screen (play button showing) ${t.home.toFixed(0)} ms after opening (goal warm <= 2000 ms)`);
     const views = [
       { name: 'overview', query: 'seed=5&view=overview&time=day', args: ['--seed', '5', '--view', 'overview', '--time', 'day'] },
       { name: 'zoom view with animals', query: 'seed=5&scene=AnimalSlope&view=zoom&time=day', args: ['--seed', '5', '--scene', 'AnimalSlope', '--view', 'zoom', '--time', 'day'] },
     ];
-    const rows = [];
     for (const v of views) {
-      const web = await pageFrameMs(browser, v.query, 8);
-      const nat = fs.existsSync(native) ? nativeFrameMs(native, v.args, 480) : NaN;
-      rows.push({ ...v, web, nat });
+      const web = await pageFrameMs(browser, v.query, 10);
+      const nat = nativeFrameMs(binary, v.args, 600);
+      lines.push(`frame, ${v.name}: page ${web.ms.toFixed(2)} ms, native --gles ${nat.ms.toFixed(2)} ms: ${(web.ms / nat.ms).toFixed(2)}x (goal <= 1.5x)`);
+      lines.push(`memory, ${v.name}: page's wasm heap ${web.heap.toFixed(0)} MB; native peak resident ${nat.rssMB.toFixed(0)} MB`);
     }
-    const lines = [];
-    lines.push(`download: ${(size.packed / 1048576).toFixed(2)} MB gzip-compressed (${(size.raw / 1048576).toFixed(2)} MB as served), goal <= 4 MB`);
-    for (const p of size.parts) lines.push('  ' + p);
-    for (const t of times) lines.push(`start ${t.run}: first frame ${t.first.toFixed(0)} ms, home screen ${t.home.toFixed(0)} ms after opening${t.interface ? '' : ' (home pose; no interface in the snapshot)'}`);
-    for (const r of rows) lines.push(`frame, ${r.name}, ${width}x${height}: page ${r.web.toFixed(2)} ms, native --gles ${r.nat.toFixed(2)} ms: ${(r.web / r.nat).toFixed(2)}x (goal <= 1.5x)`);
-    const text = lines.join('\n');
-    console.log(text);
-    fs.writeFileSync(path.join(out, 'figures.txt'), text + '\n');
+    const same = await sameSeed(browser, binary);
+    lines.push('same seed (5, overview, 300 frames of 1/60 s): ' + same.trees);
+    lines.push('  ' + same.animals + '; ' + same.ground);
+    lines.push('  pictures (same-seed-web.png, same-seed-native.png): ' + same.picture);
   } finally {
     await browser.close();
   }
+  const text = lines.join('\n');
+  console.log(text);
+  fs.writeFileSync(path.join(out, 'figures.txt'), text + '\n');
 }
 
 try {
