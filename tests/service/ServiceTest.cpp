@@ -38,6 +38,13 @@ std::vector<std::string> KeysInOrder(const std::string& jsonText) {
     return keys;
 }
 
+// A half-second time-out ends a hang or a drip; every other bad reply gets time to be sent on a busy
+// machine, so it ends by its own fault and not by the clock.
+float ServiceCaseTimeout(const Misbehaviour& reply) {
+    using Kind = Misbehaviour::Kind;
+    return reply.kind == Kind::Hang || reply.kind == Kind::Drip ? 0.5f : 5.0f;
+}
+
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -253,9 +260,9 @@ TEST_F(ServiceTest, EveryBadFirstReplyEndsInErrorWithoutASecondCall) {
         {"redirect loop", Misbehaviour::Redirect("/api/appList"), download, "Actual Error: "},
         {"redirect to a file", Misbehaviour::Redirect("file:///etc/passwd"), download, "Actual Error: "},
     };
-    service.TotalTimeoutSeconds = 0.5f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        service.TotalTimeoutSeconds = ServiceCaseTimeout(c.reply);
         service.Clear();
         server.BehaveAgain();
         server.Misbehave("/api/appList", c.reply);
@@ -302,9 +309,9 @@ TEST_F(ServiceTest, EveryBadSecondReplyEndsInError) {
         {"truncated", Misbehaviour::Truncated(R"({"image_url":"https://a/b.png","page_url":"https://a"})"), download, "-> Actual Error: "},
         {"hang", Misbehaviour::Hang(), download, "timed out"},
     };
-    service.TotalTimeoutSeconds = 0.5f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        service.TotalTimeoutSeconds = ServiceCaseTimeout(c.reply);
         service.Clear();
         server.BehaveAgain();
         server.Misbehave("/api/titleTile", c.reply);
