@@ -1,8 +1,13 @@
-// What the shell draws in a real GL window: the home screen's tiles and the parental gate at each of
-// its three sizes. Each picture is also written as a PNG beside the test's working folder.
+// What the shell draws in a real GL window: the home screen's tiles, the promotion tile with the picture
+// fetched from the local server, and the parental gate at each of its three sizes. Each picture is also written as a PNG beside the test's working folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "content/cameras/ViewsScene.h"
 #include "content/service/HomeTiles.h"
@@ -12,10 +17,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
+#include "src/service/CrossPromotionLink.h"
 #include "src/service/DesktopHost.h"
+#include "src/service/Service.h"
 #include "src/service/SettingsPanel.h"
 #include "tests/service/ShellWorld.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/LocalWebServer.h"
 
 namespace servicetest {
 namespace {
@@ -70,6 +78,71 @@ TEST(ShellGlTest, TheHomeScreenShowsTheGrownUpTiles) {
     EXPECT_FALSE(differs(1280 - 68, 800 - 68));  // no promotion tile
     Facade::SetHost(nullptr);
     DesktopHost::TileFactory = nullptr;
+}
+
+TEST(ShellGlTest, ThePromotionTileShowsTheSiblingGamesPictureUpright) {
+    // The picture cache in a folder of the test's own.
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("florimo-shell-gl-promo-" + std::to_string(::getpid()));
+    struct PromoGlRestore {
+        std::filesystem::path cache;
+        std::optional<std::string> saved;
+        ~PromoGlRestore() {
+            Service::UseServerForThisRun("");
+            if (saved)
+                setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+            else
+                unsetenv("XDG_CACHE_HOME");
+            std::filesystem::remove_all(cache);
+        }
+    } restore{cache, std::getenv("XDG_CACHE_HOME") ? std::optional<std::string>(std::getenv("XDG_CACHE_HOME")) : std::nullopt};
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    test_support::LocalWebServer server{FLORIMO_SERVICE_FIXTURES};
+    {
+        ShellWorld w;
+        Controller::InstallCrossPromotion = InstallServiceAndPromo;  // before the controller is made
+        std::string error;
+        auto gl = test_support::GlWindow::Open(w.runtime, 1280, 800, error);
+        if (!gl.window) GTEST_SKIP() << "no GL window: " << error;
+        florimo::content::RegisterServiceContent();
+        InterfaceScene(w.runtime.ActiveScene());
+        Facade::SetHost(nullptr);
+        DesktopHost::TileFactory = [](Scene& s, HomeTile t) { return florimo::content::MakeHomeTile(s, t); };
+        DesktopHost host(DesktopHost::Settings{});
+        Facade::SetHost(&host);
+        // The game's own product information, pointed at the server as a tester's --promo-server does.
+        Service::UseServerForThisRun(server.BaseUrl());
+        w.Shell().ShowGUI(false);
+        // Real frames while the transfers run on the web worker.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto pictureUp = [&] {
+            GameObject* tile = host.Tile(HomeTile::Promo);
+            Transform* picture = tile ? tile->transform().Find("PromoPicture") : nullptr;
+            return picture && picture->gameObject().ActiveInHierarchy();
+        };
+        while (!pictureUp() && std::chrono::steady_clock::now() < end) {
+            w.runtime.Step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(pictureUp());
+        w.Frames(30);  // the tile has popped in
+        const auto shot = ScreenCapture::CaptureScreenshotAsTexture();
+        ASSERT_TRUE(shot);
+        (void)ScreenCapture::CaptureScreenshot("shell-home-promotion.png");
+        // The tile's centre is 68 pixels in from the top-right corner and the picture 0.76 of the camera's
+        // 10 units (61 pixels) a side; a point (u, v) of the picture, v from its top, lies at
+        // (1212 + (u - 0.5) * 61, 732 + (0.5 - v) * 61) with screen y from the bottom.
+        const auto at = [&](float u, float v) {
+            return shot->GetPixel(static_cast<int>(1212 + (u - 0.5f) * 61), static_cast<int>(732 + (0.5f - v) * 61));
+        };
+        const Color sky = at(0.15f, 0.12f), sand = at(0.15f, 0.92f), sun = at(0.78f, 0.18f);
+        EXPECT_GT(sky.b, sky.r + 0.1f) << "pale blue sky at the picture's top left";
+        EXPECT_GT(sand.r, sand.b + 0.1f) << "sand at its bottom left";
+        EXPECT_GT(sun.r, 0.85f) << "the sun at its top right";
+        EXPECT_LT(sun.b, 0.5f) << "the sun at its top right";
+        Facade::SetHost(nullptr);
+        DesktopHost::TileFactory = nullptr;
+    }
 }
 
 TEST(ShellGlTest, TheGateAndTheSettingsPanelAtEachSize) {
