@@ -197,7 +197,10 @@ bool AnimalBehaviour::PendingMovement() {
     const AnimalObjectInstance* record = AnimalInstance();
     const BioSphere* home = record ? record->BioSphere : nullptr;
     if (emigrateBehaviour && emigrateBehaviour->emigrationPoint != Vector3(0)) {
-        if (home) {
+        // A tool nearby can make an emigrant run every frame, so the state's own time-out never comes.
+        if (emigrateBehaviour->OutOfTime()) {
+            StopEmigrating();
+        } else if (home) {
             EmigrateTo(home->Position, 0.5f * home->Radius);
             return true;
         }

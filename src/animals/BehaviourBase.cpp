@@ -80,6 +80,7 @@ void AnimalMoveBehaviour::AwakenUpdate() {
 // --- Die ---
 
 void AnimalDieBehaviour::Start() {
+    if (diePoint == Vector3(0)) dyingSince = engine::Time::time;
     if (const NatureController* nc = context->natureController.Get()) diePoint = nc->GetClosesEdge(movement->position);
     BehaviourBase::Start();
 }
@@ -92,7 +93,7 @@ void AnimalDieBehaviour::AwakenUpdate() {
     if (context->animalBehaviour != this) return;  // the hook switched state
     const AnimalObjectInstance* record = context->AnimalInstance();
     const float collisionRadius = record ? record->CollisionRadius : context->animalCollisionRadius;
-    if (context->timeInState > maxTimeInState || Vec3::Distance(diePoint, movement->position) < 6 * collisionRadius)
+    if (engine::Time::time - dyingSince > maxTimeInState || Vec3::Distance(diePoint, movement->position) < 6 * collisionRadius)
         animalGameObject->RemoveMe();
     movement->UpdateTarget(diePoint);
 }
@@ -100,9 +101,12 @@ void AnimalDieBehaviour::AwakenUpdate() {
 // --- Emigrate ---
 
 void AnimalEmigrateBehaviour::Init(const Vector3& emigrationPosition, float radius) {
+    if (emigrationPosition != emigrationPoint) emigratingSince = engine::Time::time;
     emigrationPoint = emigrationPosition;
     emigrationRadius = radius;
 }
+
+bool AnimalEmigrateBehaviour::OutOfTime() const { return engine::Time::time - emigratingSince > MaxEmigrationTime; }
 
 void AnimalEmigrateBehaviour::AwakenStart() { movement->RunTo(emigrationPoint); }
 
@@ -111,7 +115,7 @@ void AnimalEmigrateBehaviour::AwakenUpdate() {
     if (context->animalBehaviour != this) return;
     movement->UpdateTarget(emigrationPoint);
     movement->fatigueCoeficient = Lerp(movement->fatigueCoeficient, 1, engine::Time::deltaTime);
-    if (context->timeInState > MaxEmigrationTime) {
+    if (OutOfTime()) {
         emigrationPoint = Vector3(0);
         context->SwitchState(AnimationState::DIE);
         return;

@@ -71,7 +71,7 @@ public:
     void AwakenUpdate() override;
 };
 
-// Runs to the nearest map edge and removes the animal there (or after 20 s).
+// Runs to the nearest map edge and removes the animal there (or 20 s after its death was decided).
 class AnimalDieBehaviour final : public BehaviourBase {
 public:
     using BehaviourBase::BehaviourBase;
@@ -79,6 +79,9 @@ public:
 
     engine::Vector3 diePoint{0};  // zero when no death is pending
     float maxTimeInState = MaxDyingTime;
+    // When the death was decided. A flight from a tool interrupts the state and the pending death
+    // resumes it, which restarts timeInState: the limit counts from here instead.
+    float dyingSince = 0;
 
     void Start() override;
     void AwakenStart() override;
@@ -93,9 +96,14 @@ public:
 
     engine::Vector3 emigrationPoint{0};  // height 0; zero when no emigration is pending
     float emigrationRadius = 0;
+    // When the animal set off for this point: a pending emigration resumed after a flight keeps its
+    // clock, and one whose time ran out meanwhile is not resumed (the animal leaves the map).
+    float emigratingSince = 0;
 
-    // Sets the point and radius without switching state.
+    // Sets the point and radius without switching state; a new point starts the clock.
     void Init(const engine::Vector3& emigrationPosition, float radius);
+    // Whether the 20 s for this point are over.
+    [[nodiscard]] bool OutOfTime() const;
     void AwakenStart() override;
     void AwakenUpdate() override;
 };

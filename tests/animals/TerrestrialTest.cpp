@@ -14,6 +14,7 @@
 #include "src/animals/TerrestrialEating.h"
 #include "src/animals/effects/SwimEffects.h"
 #include "src/cameras/CameraController.h"
+#include "src/ecosystem/BioSphere.h"
 #include "src/foundation/Vectors.h"
 #include "src/light_sound/LightController.h"
 #include "tests/animals/AnimalWorld.h"
@@ -152,6 +153,53 @@ TEST_F(TerrestrialTest, AnAnimalRunningFromAToolKeepsFleeingStraightAwayFromEach
     EXPECT_NEAR(b.movement->target.x, p.x, 1e-4f);
     EXPECT_NEAR(b.movement->target.z, p.z - 3, 1e-4f) << "away from the new disturbance, scaled by the radius";
     EXPECT_FLOAT_EQ(b.movement->fatigueCoeficient, 1);
+}
+
+// A tool at work beside an emigrating or dying animal (from 10 s after the order on) makes it run, and
+// the pending emigration or death takes over again at once. The 20 s it has to reach its new home or
+// the map's edge still count from when that was decided: held in place, the emigrant turns to dying
+// at 20 s and is gone 20 s later, the dying animal is gone at 20 s (a removal fades for half a second).
+TEST_F(TerrestrialTest, AToolAtWorkBesideAnEmigrantOrADyingAnimalDoesNotStopItsClock) {
+    struct Case {
+        const char* name;
+        bool emigrating;
+        float dieAt, goneAt;  // seconds from the order
+    } cases[] = {{"dying", false, 0, 20}, {"emigrating", true, 20, 40}};
+    BioSphere farHome({90, 90}, 6, 2, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimalGameObject* a = SpawnStarted(AnimalCategory::Deer, {40, 40});
+        engine::Ref<AnimalGameObject> ref(a);
+        a->Movement->SetEnabled(false);  // it never arrives
+        TerrestrialBehaviour& b = Brain(a);
+        a->AnimalInstance->BioSphere = &farHome;
+        const float ordered = engine::Time::time;
+        if (c.emigrating)
+            b.EmigrateTo(farHome.Position, 0.5f * farHome.Radius);
+        else
+            a->GoDie();
+        float died = c.emigrating ? -1 : ordered, gone = -1;
+        const Vector3 tool = a->Movement->position + Vector3(1, 0, 0);
+        for (float t = 0; t < c.goneAt + 3 && gone < 0; t += Step) {
+            if (engine::Time::time - ordered >= 10) a->AnimalInstance->ToolInteractionAt(tool);
+            Frame();
+            if (!ref) {
+                gone = engine::Time::time;
+                break;
+            }
+            const AnimationState top = b.state();
+            if (died < 0 && top == AnimationState::DIE) died = engine::Time::time;
+            // Between the tool's run and the order taking over again it may be under way for a frame.
+            if (top != AnimationState::MOVE) {
+                ASSERT_EQ(top, died < 0 ? AnimationState::EMIGRATE : AnimationState::DIE) << "at " << t << " s";
+            }
+        }
+        ASSERT_GE(died, 0) << "gave up the emigration";
+        EXPECT_NEAR(died - ordered, c.dieAt, 0.1f);
+        ASSERT_GT(gone, 0) << "left the map";
+        EXPECT_GT(gone - ordered, c.goneAt);
+        EXPECT_LT(gone - ordered, c.goneAt + 0.7f);
+    }
 }
 
 TEST_F(TerrestrialTest, AStuckAnimalRunsAwayFromAWallOrPicksANewTarget) {
