@@ -23,6 +23,8 @@ using values::Usable;
 
 namespace {
 
+constexpr double kMaxGroundCoverVariants = 16;
+
 void Fault(const std::string& what) { engine::Log::Error(what + "; skipped"); }
 
 // A bad field skips its whole kind or habitat.
@@ -57,11 +59,12 @@ std::vector<std::shared_ptr<const SubFoilageObject>> ReadKind(const json& e, con
               Flag(e, "TakesNoSpace", base.TakesNoSpace, at) && Flag(e, "WaterFoilage", base.WaterFoilage, at) &&
               Pair(e, "WaterDepth", base.WaterDepth, at, 0) && Flag(e, "BottomFoilage", base.BottomFoilage, at) &&
               Pair(e, "ScaleRange", base.ScaleRange, at, 0.01f);
-    float variants = 1;
-    ok = ok && Number(e, "Variants", variants, at, 1);
+    // Each variant is two meshes built at start-up; the assets use two or three.
+    int variants = 1;
+    ok = ok && Usable(values::Number(e, "Variants", variants, Place(at, "skipped"), Limits{1, kMaxGroundCoverVariants}));
     if (!ok) return {};
     std::vector<std::shared_ptr<const SubFoilageObject>> out;
-    for (int v = 1; v <= static_cast<int>(variants); ++v) {
+    for (int v = 1; v <= variants; ++v) {
         auto o = std::make_shared<SubFoilageObject>(base);
         o->Name = name + "_" + std::to_string(v);
         o->SharedMesh = MakeGroundCoverMesh(recipe, false, SeedOf(name, v));
@@ -120,12 +123,12 @@ GroundCover ReadGroundCover(const json& doc, const std::string& where) {
         h->Name = e["Name"].get<std::string>();
         const std::string at = where + " (" + h->Name + ")";
         ReadHabitat(*h, e, at);
-        float maxPer = static_cast<float>(h->MaxSubFoilagePerBioSphere);
-        if (!Number(e, "MaxSubFoilagePerBioSphere", maxPer, at, 0) || !Number(e, "FoodMinSpawnDelay", h->FoodMinSpawnDelay, at, 0) ||
+        if (!Usable(values::Number(e, "MaxSubFoilagePerBioSphere", h->MaxSubFoilagePerBioSphere, Place(at, "skipped"),
+                                   Limits::AtLeast(0))) ||
+            !Number(e, "FoodMinSpawnDelay", h->FoodMinSpawnDelay, at, 0) ||
             !Number(e, "PlateChance", h->PlateChance, at, 0) || !Number(e, "RareObjectChance", h->RareObjectChance, at, 0) ||
             !Number(e, "TreeHugeDistance", h->TreeHugeDistance, at, 0))
             continue;
-        h->MaxSubFoilagePerBioSphere = static_cast<int>(maxPer);
         // Lists of kind names; a name that is not there is logged and left out.
         auto kinds = [&](const char* key, std::vector<std::shared_ptr<const SubFoilageObject>>& into) {
             auto it = e.find(key);

@@ -89,11 +89,15 @@ TEST(GroundCoverContent, BadEntriesAreLoggedAndSkipped) {
         {"Name": "NoShape", "Mesh": "Teapot", "Radius": 0.2},
         {"Name": "Negative", "Mesh": "Boulder", "Radius": -1},
         {"Name": "Upside", "Mesh": "Reeds", "WaterFoilage": true, "WaterDepth": [3, 1]},
-        {"Radius": 1}
+        {"Radius": 1},
+        {"Name": "Huge", "Mesh": "GrassTuft", "Variants": 2.4e16},
+        {"Name": "Many", "Mesh": "GrassTuft", "Variants": 17},
+        {"Name": "Half", "Mesh": "GrassTuft", "Variants": 2.5}
       ],
       "habitats": [
         {"Name": "Field", "Objects": ["Good", "NoShape", "Missing"], "Foods": ["RedBerry", "Cake"], "MidPercent": 0.3},
-        {"Name": "Odd", "PlateChance": "often"}
+        {"Name": "Odd", "PlateChance": "often"},
+        {"Name": "Crowded", "MaxSubFoilagePerBioSphere": 1e12}
       ]
     })");
     ErrorCount log;
@@ -105,8 +109,9 @@ TEST(GroundCoverContent, BadEntriesAreLoggedAndSkipped) {
     EXPECT_EQ(field.Objects.size(), 2u);
     EXPECT_EQ(field.Foods.size(), 1u);
     EXPECT_FLOAT_EQ(field.MidPercent, 0.3f);
-    // One for each bad kind (4), each missing name (3) and the bad habitat (1).
-    EXPECT_EQ(log.errors, 8);
+    // One for each bad kind (7: variants beyond an int, beyond the 16 built at start-up, or fractional
+    // among them), each missing name (3) and each bad habitat (2).
+    EXPECT_EQ(log.errors, 12);
 }
 
 TEST(GroundCoverContent, EveryRecipeMakesBothDetailLevels) {
