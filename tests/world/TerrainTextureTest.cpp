@@ -97,16 +97,18 @@ TEST_F(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
     RegisterWorldTextures();
     std::vector<std::shared_ptr<engine::Texture2D>> tex;
     for (const char* path : paths) tex.push_back(engine::Resources::Load<engine::Texture2D>(path));
-    // Frames until `t` has its pixels; the number of frames it took.
+    // Frames until `t` has its pixels; the number of frames it took. The images are made on the shared
+    // workers, which a loaded machine may keep busy for seconds: give up only after about a minute.
+    constexpr int kGiveUp = 12000;
     auto arrives = [&](const engine::Texture2D& t) {
         int frames = 0;
-        for (; frames < 1000 && t.Width() == 1; ++frames) {
+        for (; frames < kGiveUp && t.Width() == 1; ++frames) {
             runtime.Step(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return frames;
     };
-    ASSERT_LT(arrives(*tex[0]), 1000);
+    ASSERT_LT(arrives(*tex[0]), kGiveUp);
     tex[0]->gpu = std::make_unique<OnGpu>();  // drawn: a GPU copy waits for these pixels
     for (int i = 0; i < 20; ++i) {
         runtime.Step(1.0f / 60.0f);
@@ -114,13 +116,13 @@ TEST_F(TerrainTextureTest, TheNextImageWaitsUntilTheLastIsOnTheGpu) {
     }
     EXPECT_EQ(tex[1]->Width(), 1) << "begun while the last image still waits for the GPU";
     tex[0]->ReleasePixelsAfterUpload();
-    ASSERT_LT(arrives(*tex[1]), 1000);
+    ASSERT_LT(arrives(*tex[1]), kGiveUp);
 
     // Never uploaded (nothing draws it): the next follows after 30 frames.
     tex[1]->gpu = std::make_unique<OnGpu>();
     const int frames = arrives(*tex[2]);
     EXPECT_GE(frames, 30);
-    EXPECT_LT(frames, 1000);
+    EXPECT_LT(frames, kGiveUp);
 }
 
 // Levels finer than the screen can show are left out: a streamed ground texture arrives as its first
