@@ -1,6 +1,7 @@
 // Interface layout: where an element lands for each alignment, the notch inset and its orientation
 // watcher, the depth layers, and the show/hide slide. Expected places are worked by hand for an
-// orthographic camera at the origin looking along +z, half-height 5, on the screen sizes given.
+// orthographic camera at the origin looking along +z, half-height 5, on the screen sizes given; and the
+// side tab's slide.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/gui/GuiAlignment.h"
+#include "src/gui/RotationButton.h"
 
 using namespace engine;
 using namespace florimo;
@@ -197,4 +199,50 @@ TEST(GuiElementTest, SlidesBetweenItsHideAndShowPlaces) {
     e.Hide();
     for (int i = 0; i < 4; ++i) world.runtime.Step(0.025f);  // 0.1 s at 1.5: animationTime 0.35
     EXPECT_NEAR(e.transform().Position().y, -4 + 4 * 0.49f, 1e-3f);
+}
+
+// The side tab, 2 units wide, placed at x = 5 (its place with the tab fully out). On the right edge
+// (FlipX false) it hides at 5 + 2 = 7, peeks at 7 - 0.12 x 2 = 6.76 and is pulled between
+// 7 - 0.35 x 2 = 6.3 and 6.3 - 0.4 x 2 = 5.5; on the left edge all of it mirrored about 5.
+TEST(SideTabTest, ItHidesPeeksAndFollowsAPullEasedBetweenItsLimits) {
+    struct Case {
+        bool flipX;
+        float hidden, shown;
+        float pulledAtQuarter, pulledAtThreeQuarters;  // the finger at 1/4 and 3/4 of the screen width
+    };
+    // The pull's share d runs 1 - p on the right edge, p on the left; the place is
+    // 6.3 - 0.8 x sin(d x pi/2) on the right (d 3/4: 0.92388, d 1/4: 0.38268), 3.7 + 0.8 x sin(...) left.
+    const Case cases[] = {
+        {false, 7, 6.76f, 5.5609f, 5.9939f},
+        {true, 3, 3.24f, 4.0061f, 4.4391f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flipX ? "left edge" : "right edge");
+        LayoutWorld world;
+        auto& tab = world.Add<RotationButton>({5, 0, 10}, [&](RotationButton& t) {
+            t.FlipX = c.flipX;
+            t.SkipZ = true;
+        });
+        auto settle = [&] {
+            for (int i = 0; i < 120; ++i) world.runtime.Step(0.02f);
+            return tab.transform().Position().x;
+        };
+        world.runtime.Step(0.02f);
+        EXPECT_NEAR(tab.transform().Position().x, c.hidden, 1e-3f);
+        tab.Show();
+        world.runtime.Step(0.02f);
+        // One frame covers 10 x 0.02 = a fifth of the way.
+        EXPECT_NEAR(tab.transform().Position().x, c.hidden + (c.shown - c.hidden) * 0.2f, 1e-3f);
+        EXPECT_NEAR(settle(), c.shown, 1e-3f);
+        tab.StartDrag(0.25f);
+        EXPECT_NEAR(settle(), c.pulledAtQuarter, 1e-3f);
+        tab.UpdateDrag(0.75f);
+        EXPECT_NEAR(settle(), c.pulledAtThreeQuarters, 1e-3f);
+        tab.EndDrag();
+        EXPECT_NEAR(settle(), c.shown, 1e-3f);
+        tab.StartDrag(0.5f);
+        tab.Hide();
+        EXPECT_FALSE(tab.Dragging());
+        EXPECT_NEAR(settle(), c.hidden, 1e-3f);
+    }
 }
