@@ -24,6 +24,7 @@
 #include "src/gui/CameraTool.h"
 #include "src/gui/GuiController.h"
 #include "src/gui/PhotoPreview.h"
+#include "src/gui/RotationButton.h"
 #include "src/gui/ZoomBars.h"
 #include "src/input/STColliderButton.h"
 #include "src/input/SimplyTouch.h"
@@ -121,6 +122,7 @@ FoodBar& BuildFoodBar(Scene& scene, Camera& gui, Transform& parent) {
     viewObject.SetLayer(GuiLayer);
     auto& view = viewObject.AddComponent<FoodBarView>();
     view.SkipZ = true;
+    view.HidePosition = Vector3(0, 1.6f, 0);  // hidden: slid up past the screen's top edge
     bar.view = &view;
     const std::array<ZoomGuiFoodLook, 5> looks = {{
         {FoodCategory::BlueBerry, "BlueBerryToolButton", Color(0.25f, 0.35f, 0.95f, 1), Color(0.55f, 0.75f, 1, 1)},
@@ -274,6 +276,42 @@ void BuildZoomViewGui(Scene& scene) {
     cameraButton.Disable();
     cameraButton.gameObject().SetActive(false);
     bar.cameraButton = &cameraButton;
+
+    // The close button after the last box puts the food bar away; the tab at the right edge, in the
+    // boxes' row, brings it back.
+    const float unit = ToolBarView::BarUnit(gui->orthographicSize, gui->Aspect());
+    auto& close = ZoomGuiButton<CloseButton>(scene, "CloseButton", nullptr, {1.1f, 1.1f, 1}, *gui, false);
+    close.transform().SetPosition(gui->ViewportToWorldPoint({0.92f, 0.87f, ZoomGuiDepth}));
+    close.transform().SetLocalScale(Vector3(unit * 0.8f));
+    auto [closeMesh, closeMaterial] = ZoomGuiArt("Gui/Buttons/Close", Primitives::Quad());
+    ZoomGuiMeshObject(scene, "CloseIcon", &close.transform(), closeMesh, closeMaterial);
+    close.closes = bar.foodBar;
+    close.Disable();
+    close.gameObject().SetActive(false);
+    bar.closeButton = &close;
+
+    // The tab's hit box is 3.2 units wide, the tab itself the inner 0.8 of it, so that what peeks in
+    // (12 % of the box) is the tab's rounded end with its grip, a finger's width. Its place is with the
+    // hit box's right side on the screen's right edge.
+    auto& tabButton = ZoomGuiButton<Button>(scene, "FoodBarTab", nullptr, {3.2f, 1.4f, 1}, *gui, false);
+    tabButton.TouchButton->AllowRollout = true;  // let go anywhere after a pull
+    const Vector3 edge = gui->ViewportToWorldPoint({1, 0.87f, ZoomGuiDepth});
+    tabButton.transform().SetPosition(edge - Vector3(1.6f * unit, 0, 0));
+    tabButton.transform().SetLocalScale(Vector3(unit));
+    auto [tabMesh, tabMaterial] = ZoomGuiArt("Gui/Plates/SideTab", Primitives::Quad());
+    GameObject& tabIcon = ZoomGuiMeshObject(scene, "SideTabIcon", &tabButton.transform(), tabMesh, tabMaterial);
+    // The flat side on the right edge: the tab turned half round about the view axis, at the hit
+    // box's inner half.
+    tabIcon.transform().SetLocalPosition({-1.2f, 0, 0});
+    tabIcon.transform().SetLocalRotation(Quat::AngleAxis(180, Vec::Forward));
+    tabIcon.transform().SetLocalScale({0.8f, 1.1f, 1});
+    auto& tab = tabButton.gameObject().AddComponent<RotationButton>();
+    tab.FlipX = false;
+    tab.SkipZ = true;
+    tab.BackupCamera = gui;
+    tabButton.Disable();
+    bar.sideTab = &tab;
+    bar.sideTabButton = &tabButton;
     controller->zoomInToolBar = &bar;
     controller->cameraButton = &cameraButton;
     BuildPhotoPreview(scene, *gui);

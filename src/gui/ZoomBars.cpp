@@ -8,12 +8,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "src/animals/effects/FoodParticleEffects.h"
 #include "src/food/FoodInventoryController.h"
 #include "src/food/FoodTool.h"
 #include "src/gui/CameraTool.h"
 #include "src/gui/GuiController.h"
+#include "src/gui/RotationButton.h"
 #include "src/input/STColliderButton.h"
 #include "src/tools/ToolController.h"
 
@@ -176,6 +178,11 @@ void FoodBarView::Show() {
         if (FoodButton* f = b->Get()) f->Enable();
 }
 
+void FoodBarView::LateStart() {
+    bounds = ComputeBounds();
+    GuiElement::LateStart();
+}
+
 void FoodBarView::Hide() {
     animationSpeed = 1.5f;
     GuiElement::Hide();
@@ -320,17 +327,71 @@ void ZoomInToolBar::FirstStart() {
 
 void ZoomInToolBar::Show() {
     FirstStart();
-    if (FoodBar* bar = foodBar.Get()) bar->Show();
+    // A food bar the child put away stays away, its tab at the edge, until the tab brings it back.
+    if (foodBarClosed) {
+        ShowTab();
+    } else {
+        if (FoodBar* bar = foodBar.Get()) bar->Show();
+        if (CloseButton* c = closeButton.Get()) c->Show();
+    }
     if (Button* b = cameraButton.Get()) b->Enable();
 }
 
 void ZoomInToolBar::Hide() {
     SetSelectedToolButton(nullptr);
     if (FoodBar* bar = foodBar.Get()) bar->Hide();
+    if (CloseButton* c = closeButton.Get()) c->Hide();
+    HideTab();
     if (Button* b = cameraButton.Get()) b->Disable();
 }
 
+void ZoomInToolBar::ShowTab() {
+    if (RotationButton* t = sideTab.Get()) t->Show();
+    if (Button* b = sideTabButton.Get()) b->Enable();
+}
+
+void ZoomInToolBar::HideTab() {
+    if (RotationButton* t = sideTab.Get()) t->Hide();
+    if (Button* b = sideTabButton.Get()) b->Disable();
+}
+
+void ZoomInToolBar::TabUpdate() {
+    CloseButton* close = closeButton.Get();
+    if (close && close->OnPressRelease() && !foodBarClosed) {
+        // The food bar goes (the close button may not have had its turn yet this frame), and the food
+        // tool with it.
+        foodBarClosed = true;
+        if (FoodBar* bar = foodBar.Get(); bar && !bar->Hidden) bar->Hide();
+        close->Hide();
+        if (ToolController* tc = Tools())
+            if (tc->CurrentTool() == foodTool.Get()) tc->SelectTool(nullptr, true);
+        ShowTab();
+        return;
+    }
+    RotationButton* tab = sideTab.Get();
+    Button* b = sideTabButton.Get();
+    if (!tab || !b || !foodBarClosed) return;
+    const STColliderButton* collider = b->TouchButton.Get();
+    const std::shared_ptr<STTouch> finger = collider ? collider->HeldTouch() : nullptr;
+    const float p = finger ? finger->Position.x / static_cast<float>(std::max(1, Screen::width)) : 0;
+    if (b->OnPress()) {
+        tab->StartDrag(p);
+    } else if (b->OnPressRelease()) {
+        // A tap or a pull, let go anywhere: the food bar comes back.
+        tab->EndDrag();
+        foodBarClosed = false;
+        HideTab();
+        if (FoodBar* bar = foodBar.Get()) bar->Show();
+        if (close) close->Show();
+    } else if (finger && tab->Dragging()) {
+        tab->UpdateDrag(p);
+    } else if (tab->Dragging()) {
+        tab->EndDrag();  // the finger was taken away
+    }
+}
+
 void ZoomInToolBar::VisibleUpdate() {
+    TabUpdate();
     Button* b = cameraButton.Get();
     if (!b || !b->OnPress()) return;
     ToolController* tc = Tools();
@@ -377,6 +438,7 @@ void CloseButton::ButtonUpdate() {
 }
 
 void CloseButton::Show() {
+    gameObject().SetActive(true);
     if (GuiElement* e = guiElem.Get()) e->Show();
     Enable();
 }
@@ -384,6 +446,12 @@ void CloseButton::Show() {
 void CloseButton::Hide() {
     if (GuiElement* e = guiElem.Get()) e->Hide();
     Disable();
+    if (!guiElem) {
+        // Nothing slides it away. Put away in the frame of its own release, it would keep that state
+        // (states settle only on active buttons) and close the bar again when it comes back.
+        state = ButtonState::NORMAL;
+        gameObject().SetActive(false);
+    }
 }
 
 }  // namespace florimo

@@ -25,6 +25,8 @@ class Transform;
 namespace florimo {
 
 class CameraTool;
+class CloseButton;
+class RotationButton;
 class FoodBar;
 class FoodInventoryController;
 class FoodTool;
@@ -79,6 +81,10 @@ public:
     engine::Ref<FoodButton> RedBerryToolButton, BlueBerryToolButton, MushroomToolButton, AcornToolButton, FishToolButton;
     void Show() override;
     void Hide() override;
+
+protected:
+    // Its size is its boxes', made after it: measured when it first places itself.
+    void LateStart() override;
 };
 
 class FoodBar : public ToolBar {
@@ -109,6 +115,10 @@ public:
     engine::Ref<FoodTool> foodTool;
     engine::Ref<FoodBar> foodBar;
     engine::Ref<Button> cameraButton;  // pressing it toggles the photo tool
+    engine::Ref<CloseButton> closeButton;  // beside the food boxes: puts the food bar away
+    engine::Ref<RotationButton> sideTab;   // at the screen's edge while the food bar is away
+    engine::Ref<Button> sideTabButton;     // the tab's button: a tap or a pull brings the bar back
+    bool foodBarClosed = false;
     bool Started = false;
 
     void Show() override;
@@ -120,6 +130,9 @@ public:
 
 private:
     void FirstStart();
+    void ShowTab();
+    void HideTab();
+    void TabUpdate();
 };
 
 // Turns half round while the photo tool is the current tool (its back shows the close mark).
