@@ -416,6 +416,8 @@ int RunGame(const Options& options) {
     const auto finish = [&]() -> int {
         std::signal(SIGINT, oldInt);
         std::signal(SIGTERM, oldTerm);
+        // A run ended while the loader was still making sounds: no worker may outlive the game.
+        content::StopPrefetchingSounds();
         const int stoppedBy = stopSignal;
         if (stoppedBy) Log::Message("florimo: stopped by signal " + std::to_string(stoppedBy) + " after the frame under way");
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -446,9 +446,24 @@ void SoundPrefetchEntry(std::vector<SoundPrefetchKey>& out, const std::string& n
     if (HasRecipe(recipe)) out.push_back({recipe, VariantsOf(values), pitch});
 }
 
-std::vector<std::future<void>>& SoundPrefetchJobs() {
-    static std::vector<std::future<void>> jobs;
-    return jobs;
+// The workers of a prefetch. Stopping (or the end of the program) asks them to stop after the clip under
+// way and waits for them, so none is left writing into the clip cache once it is gone.
+struct SoundPrefetchState {
+    std::atomic<bool> stop{false};
+    std::vector<std::future<void>> jobs;
+    ~SoundPrefetchState() {
+        stop = true;
+        for (auto& j : jobs)
+            if (j.valid()) j.wait();
+    }
+};
+
+SoundPrefetchState& SoundPrefetch() {
+    // What the workers write into is made first, so it outlives them at the program's end.
+    (void)ClipCache();
+    (void)CacheDir();
+    static SoundPrefetchState state;
+    return state;
 }
 }  // namespace
 
@@ -478,23 +493,36 @@ void PrefetchSounds(int threads) {
     // Each worker takes every n-th clip.
     auto shared = std::make_shared<const std::vector<SoundPrefetchKey>>(std::move(keys));
     threads = std::max(1, threads);
+    SoundPrefetchState& state = SoundPrefetch();
+    state.stop = false;
     for (int t = 0; t < threads; ++t)
-        SoundPrefetchJobs().push_back(std::async(std::launch::async, [shared, t, threads] {
+        state.jobs.push_back(std::async(std::launch::async, [shared, t, threads, &state] {
             int i = 0;
             for (const SoundPrefetchKey& k : *shared)
-                for (int v = 0; v < k.variants; ++v, ++i)
+                for (int v = 0; v < k.variants; ++v, ++i) {
+                    if (state.stop) return;
                     if (i % threads == t) (void)SoundClip(k.recipe, v, k.pitch);
+                }
         }));
 }
 
 bool SoundsPrefetched() {
-    auto& jobs = SoundPrefetchJobs();
+    auto& jobs = SoundPrefetch().jobs;
     for (auto& j : jobs)
         if (j.valid() && j.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     for (auto& j : jobs)
         if (j.valid()) j.get();
     jobs.clear();
     return true;
+}
+
+void StopPrefetchingSounds() {
+    SoundPrefetchState& state = SoundPrefetch();
+    state.stop = true;
+    for (auto& j : state.jobs)
+        if (j.valid()) j.wait();
+    (void)SoundsPrefetched();
+    state.stop = false;
 }
 
 void ClearSoundCache() {

@@ -62,6 +62,9 @@ int MakeAllSounds();
 // are all in (true when no prefetch runs). Clips are shared through SoundClip's own lock.
 void PrefetchSounds(int threads = 4);
 [[nodiscard]] bool SoundsPrefetched();
+// Asks the prefetch's workers to stop after the clip each is making and waits for them; what they made
+// stays cached. A run calls it before it ends, so no worker outlives the game.
+void StopPrefetchingSounds();
 // Forgets the made clips (the assets registered in Resources stay; a benchmark clears those itself).
 void ClearSoundCache();
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "content/sounds/SoundCatalogue.h"
@@ -248,6 +249,40 @@ TEST(GeneratedSounds, TheCacheGivesBackTheSameClipsAndRemakesABrokenFile) {
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->Data(), made->Data()) << "the file made again reads back";
     }
+    content::SetSoundCacheDir("");
+    content::ClearSoundCache();
+    fs::remove_all(dir);
+    Log::SetEcho(true);
+}
+
+// A prefetch stopped at once: each worker ends with the clip under way, so nothing more is made after
+// the stop returns, and far fewer clips are in the cache than a whole prefetch makes.
+TEST(GeneratedSounds, AStoppedPrefetchLeavesNoWorkerMakingSounds) {
+    Log::SetEcho(false);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("florimo-sound-prefetch-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    content::SetSoundCacheDir(dir.string());
+    content::ClearSoundCache();
+    const auto cachedFiles = [&] {
+        size_t n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            n += e.is_regular_file() && e.path().extension() == ".wav";
+        return n;
+    };
+    content::PrefetchSounds(4);
+    content::StopPrefetchingSounds();
+    EXPECT_TRUE(content::SoundsPrefetched()) << "no worker runs after the stop";
+    const size_t madeBeforeStop = cachedFiles();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(cachedFiles(), madeBeforeStop) << "nothing was made after the stop";
+
+    // The whole prefetch, to compare with; a prefetch after a stop runs to its end.
+    content::PrefetchSounds(4);
+    while (!content::SoundsPrefetched()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const size_t all = cachedFiles();
+    EXPECT_GT(all, 200u);
+    EXPECT_LT(madeBeforeStop, all / 2);
     content::SetSoundCacheDir("");
     content::ClearSoundCache();
     fs::remove_all(dir);
