@@ -269,9 +269,12 @@ int RunGame(const Options& options) {
     content::RegisterAnimalLineUp(runtime.Scenes());
     const std::string firstScene = wholePath ? "Intro" : options.scene;
     LoaderController::DefaultMainScene = options.scene;
-    // The loader makes the sounds on worker threads while the hare looks around.
-    LoaderController::WarmUp = [] { content::PrefetchSounds(); };
-    LoaderController::WarmedUp = [] { return content::SoundsPrefetched(); };
+    // The loader makes the sounds and the skies on worker threads while the hare looks around.
+    LoaderController::WarmUp = [] {
+        content::PrefetchSounds();
+        content::PrefetchSkyTextures();
+    };
+    LoaderController::WarmedUp = [] { return content::SoundsPrefetched() && content::SkyTexturesPrefetched(); };
     // A wrong scene name is refused before any window or sound opens.
     if (!runtime.Scenes().HasScene(options.scene)) {
         std::fprintf(stderr, "florimo: no scene '%s'\n", options.scene.c_str());
@@ -416,8 +419,9 @@ int RunGame(const Options& options) {
     const auto finish = [&]() -> int {
         std::signal(SIGINT, oldInt);
         std::signal(SIGTERM, oldTerm);
-        // A run ended while the loader was still making sounds: no worker may outlive the game.
+        // A run ended while the loader was still making sounds or skies: no worker may outlive the game.
         content::StopPrefetchingSounds();
+        content::WaitForSkyTextures();
         const int stoppedBy = stopSignal;
         if (stoppedBy) Log::Message("florimo: stopped by signal " + std::to_string(stoppedBy) + " after the frame under way");
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

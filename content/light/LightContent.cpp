@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -402,19 +405,65 @@ std::shared_ptr<Texture2D> MakeSkyTexture(int index, int height) {
     return tex;
 }
 
+namespace {
+// One picture serves both resolution names: the sky is soft, its detail does not need more.
+constexpr int kSkyHeight = 512;
+
+// The skies made ahead on a worker thread, taken by the factories once (a later load makes its own).
+struct SkyPrefetch {
+    std::future<std::vector<std::shared_ptr<Texture2D>>> job;
+    std::vector<std::shared_ptr<Texture2D>> made;
+    ~SkyPrefetch() {
+        if (job.valid()) job.wait();
+    }
+};
+SkyPrefetch& SkyPrefetchState() {
+    static SkyPrefetch state;
+    return state;
+}
+std::shared_ptr<Texture2D> TakePrefetchedSky(int index) {
+    SkyPrefetch& p = SkyPrefetchState();
+    if (p.job.valid()) p.made = p.job.get();
+    if (index < 0 || index >= static_cast<int>(p.made.size())) return nullptr;
+    return std::exchange(p.made[static_cast<size_t>(index)], nullptr);
+}
+}  // namespace
+
+void PrefetchSkyTextures() {
+    RegisterLightContent();  // the skies' looks are read here, on this thread
+    SkyPrefetch& p = SkyPrefetchState();
+    if (p.job.valid()) return;
+    const int count = static_cast<int>(SkyTextureNames().size());
+    p.job = std::async(std::launch::async, [count] {
+        std::vector<std::shared_ptr<Texture2D>> skies;
+        for (int i = 0; i < count; ++i) skies.push_back(MakeSkyTexture(i, kSkyHeight));
+        return skies;
+    });
+}
+
+bool SkyTexturesPrefetched() {
+    const SkyPrefetch& p = SkyPrefetchState();
+    return !p.job.valid() || p.job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void WaitForSkyTextures() {
+    SkyPrefetch& p = SkyPrefetchState();
+    if (p.job.valid()) p.job.wait();
+}
+
 void RegisterLightContent() {
     static bool done = false;
     if (done) return;
     done = true;
-    // One picture serves both resolution names: the sky is soft, its detail does not need more.
-    constexpr int kSkyHeight = 512;
     const auto& names = SkyTextureNames();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         auto shared = std::make_shared<std::weak_ptr<Texture2D>>();
         for (const char* suffix : {"_2048", "_4096"}) {
             Resources::RegisterFactory<Texture2D>("Textures/Skybox/" + names[i] + suffix, [i, shared] {
                 auto tex = shared->lock();
-                if (!tex) *shared = tex = MakeSkyTexture(i, kSkyHeight);
+                if (!tex) tex = TakePrefetchedSky(i);
+                if (!tex) tex = MakeSkyTexture(i, kSkyHeight);
+                *shared = tex;
                 return tex;
             });
         }

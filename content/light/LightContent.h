@@ -40,6 +40,12 @@ namespace florimo::content {
 
 // Registers the sky textures, shaders and the moon mesh (idempotent).
 void RegisterLightContent();
+// Starts making the sky textures on a worker thread (they take the better part of a second), so the
+// scene that loads them later finds them made; returns at once. SkyTexturesPrefetched tells when they
+// are made (true when none are being made); WaitForSkyTextures waits for them.
+void PrefetchSkyTextures();
+[[nodiscard]] bool SkyTexturesPrefetched();
+void WaitForSkyTextures();
 
 // Adds the light controller with the content's cycle, the fill light and the moon to the scene being
 // built; the "Sun" object's light becomes the key light (one is made when there is none), and every

@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Texture2D.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -333,4 +335,23 @@ TEST(LightContentTest, BadSetsAreSkippedOrRepaired) {
     EXPECT_EQ(cycle[1].KeyColor, LightSet{}.KeyColor);
     EXPECT_FLOAT_EQ(cycle[1].KeyIntencity, LightSet{}.KeyIntencity);
     EXPECT_EQ(errors, 5);  // the unknown time, the bad duration, two bad fields, the non-object
+}
+
+// The skies made ahead on a worker are the ones a scene then loads, each under its own name and both of
+// its resolution names, and each the picture its own mood makes.
+TEST(LightContentTest, PrefetchedSkiesAreTheOnesLoadedByName) {
+    content::PrefetchSkyTextures();
+    content::WaitForSkyTextures();
+    EXPECT_TRUE(content::SkyTexturesPrefetched());
+    const auto& names = content::SkyTextureNames();
+    ASSERT_EQ(names.size(), 4u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto sky = Resources::Load<Texture2D>("Textures/Skybox/" + names[i] + "_2048");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->name, names[i]);
+        EXPECT_EQ(sky, Resources::Load<Texture2D>("Textures/Skybox/" + names[i] + "_4096"));
+        EXPECT_EQ(sky->Height(), 512);
+        EXPECT_EQ(sky->Width(), 1024);
+    }
 }
