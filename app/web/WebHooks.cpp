@@ -2,7 +2,10 @@
 //   Module.ccall('florimo_state', 'string')        -> the world's JSON snapshot, as --dump-state writes it
 //   Module.ccall('florimo_frame_count', 'number')  -> frames run so far
 //   Module.ccall('florimo_pool_workers', 'number') -> threads of the worker pool (0: the page has none)
+//   Module.ccall('florimo_heap_used', 'number')    -> bytes of the heap in use (the page's memory is larger:
+//                                                     it grows in steps and never shrinks)
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -19,3 +22,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* florimo_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE int florimo_frame_count() { return engine::Time::frameCount; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int florimo_pool_workers() { return engine::WorkerPool::Shared().Workers(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double florimo_heap_used() { return static_cast<double>(mallinfo().uordblks); }

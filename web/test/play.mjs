@@ -1,7 +1,7 @@
 // Plays the browser build in headless Chromium (the system's) through the DevTools protocol, with
 // touch events as a tablet's screen sends them.
 //   node play.mjs --url URL --out DIR                 the test
-//   node play.mjs --url URL --out DIR --figures [--native PATH]   the figures
+//   node play.mjs --url URL --out DIR --app DIR --native PATH --figures   the figures
 // The test: the page opens and draws its first frame; a tap on the play button flies down to the
 // overview; the raise tool drags a hill; the tree bar plants a pine; the game's own snapshot and a
 // screenshot must show it all. --figures measures instead: download size, start-up cold and warm,
@@ -229,7 +229,13 @@ async function playTest() {
     await page.close();
     page = await openGame(browser, context, 'seed=5');
     await page.waitFor(/^florimo: first frame after/, 180000);
-    const cached = await page.evaluate(`(() => { try { return FS.readdir('/home/web_user/.cache/florimo/sounds').filter((f) => !f.startsWith('.')).length; } catch (e) { return -1; } })()`);
+    const cached = await page.evaluate(`(() => {
+      const count = (dir) => FS.readdir(dir).filter((f) => f !== '.' && f !== '..').reduce((n, f) => {
+        const p = dir + '/' + f;
+        return n + (FS.isDir(FS.stat(p).mode) ? count(p) : 1);
+      }, 0);
+      try { return count('/home/web_user/.cache/florimo/sounds'); } catch (e) { return -1; }
+    })()`);
     check(cached > 0, `a second visit finds the sound cache in IndexedDB (${cached} files)`);
     const errors = page.lines.concat(browser.pageLines || []).filter((l) => /page error|Aborted|RuntimeError|exception thrown/i.test(l));
     check(errors.length === 0, 'no error on the page' + (errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''));
@@ -259,7 +265,10 @@ function downloadSize(dir) {
 }
 
 // The page's memory: the wasm heap and what the browser's renderer and GPU processes hold.
-const heapMB = (page) => page.evaluate('HEAP8.length / 1048576');
+const heapMB = async (page) => ({
+  used: await page.evaluate("Module.ccall('florimo_heap_used', 'number') / 1048576"),
+  memory: await page.evaluate('HEAP8.length / 1048576'),
+});
 
 // Frame cost in the page: frames as fast as they come (no wait for the display), over `seconds`.
 async function pageFrameMs(browser, query, seconds) {
@@ -303,6 +312,7 @@ async function startTimes(browser) {
     const page = await openGame(browser, context, 'seed=5');
     await page.waitFor(/^florimo: first frame after/, 180000);
     const first = await page.evaluate('Module.florimoFirstFrameMs');
+    await waitState(page, (x) => x.camera && x.camera.view === 'Home', 180000, 'the home pose');
     await waitOnScreen(page, 'PlayButton', 60000);
     const home = await page.evaluate('performance.now()');
     result.push({ run, first, home });
@@ -336,21 +346,23 @@ async function sameSeed(browser, binary) {
   return {
     trees: `${sharedTrees} of ${nativeTrees.length} native trees at the same place in the page (which has ${webTrees.size})`,
     animals: animals(webState) === animals(nativeState) ? `the same ${(nativeState.animals || []).length} animals` : `different animals: page ${animals(webState)}; native ${animals(nativeState)}`,
-    ground: `ground highest ${webState.ground.highest.toFixed(3)} / ${nativeState.ground.highest.toFixed(3)}, mean ${webState.ground.mean.toFixed(3)} / ${nativeState.ground.mean.toFixed(3)} (page / native)`,
+    ground: webState.ground && nativeState.ground ? `ground highest ${webState.ground.highest.toFixed(3)} / ${nativeState.ground.highest.toFixed(3)}, mean ${webState.ground.mean.toFixed(3)} / ${nativeState.ground.mean.toFixed(3)} (page / native)` : 'no ground heights in the snapshot',
     picture: `${(100 * differingShare(readPng(webPng), readPng(fs.readFileSync(nativePng)))).toFixed(1)} % of the pixels differ by more than 24 levels`,
   };
 }
 
 async function measure() {
-  const binary = option('--native', path.join(path.dirname(out), '..', 'build', 'app', 'florimo'));
+  const binary = option('--native');
   if (!fs.existsSync(binary)) throw new Error(`no native build at ${binary} (make build)`);
-  const size = downloadSize(path.join(path.dirname(out), 'app'));
-  const lines = [`machine: ${os.cpus().length} cores (${os.cpus()[0].model}), load ${os.loadavg()[0].toFixed(1)}; ${width}x${height}`];
-  lines.push(`download: ${(size.packed / 1048576).toFixed(2)} MB gzip-compressed (${(size.raw / 1048576).toFixed(2)} MB as served), goal <= 4 MB`);
-  for (const p of size.parts) lines.push('  ' + p);
+  const size = downloadSize(option('--app'));
+  const lines = [];
+  const say = (line) => { console.log(line); lines.push(line); };  // as it comes: a run takes minutes
+  say(`machine: ${os.cpus().length} cores (${os.cpus()[0].model}), load ${os.loadavg()[0].toFixed(1)}; ${width}x${height}`);
+  say(`download: ${(size.packed / 1048576).toFixed(2)} MB gzip-compressed (${(size.raw / 1048576).toFixed(2)} MB as served), goal <= 4 MB`);
+  for (const p of size.parts) say('  ' + p);
   const browser = await openBrowser();
   try {
-    for (const t of await startTimes(browser)) lines.push(`start ${t.run}: first frame ${t.first.toFixed(0)} ms, home screen (play button showing) ${t.home.toFixed(0)} ms after opening (goal warm <= 2000 ms)`);
+    for (const t of await startTimes(browser)) say(`start ${t.run}: first frame ${t.first.toFixed(0)} ms, home screen (play button showing) ${t.home.toFixed(0)} ms after opening (goal warm <= 2000 ms)`);
     const views = [
       { name: 'overview', query: 'seed=5&view=overview&time=day', args: ['--seed', '5', '--view', 'overview', '--time', 'day'] },
       { name: 'zoom view with animals', query: 'seed=5&scene=AnimalSlope&view=zoom&time=day', args: ['--seed', '5', '--scene', 'AnimalSlope', '--view', 'zoom', '--time', 'day'] },
@@ -358,18 +370,17 @@ async function measure() {
     for (const v of views) {
       const web = await pageFrameMs(browser, v.query, 10);
       const nat = nativeFrameMs(binary, v.args, 600);
-      lines.push(`frame, ${v.name}: page ${web.ms.toFixed(2)} ms, native --gles ${nat.ms.toFixed(2)} ms: ${(web.ms / nat.ms).toFixed(2)}x (goal <= 1.5x)`);
-      lines.push(`memory, ${v.name}: page's wasm heap ${web.heap.toFixed(0)} MB; native peak resident ${nat.rssMB.toFixed(0)} MB`);
+      say(`frame, ${v.name}: page ${web.ms.toFixed(2)} ms, native --gles ${nat.ms.toFixed(2)} ms: ${(web.ms / nat.ms).toFixed(2)}x (goal <= 1.5x)`);
+      say(`memory, ${v.name}: page's heap in use ${web.heap.used.toFixed(0)} MB of its ${web.heap.memory.toFixed(0)} MB memory; native peak resident ${nat.rssMB.toFixed(0)} MB`);
     }
     const same = await sameSeed(browser, binary);
-    lines.push('same seed (5, overview, 300 frames of 1/60 s): ' + same.trees);
-    lines.push('  ' + same.animals + '; ' + same.ground);
-    lines.push('  pictures (same-seed-web.png, same-seed-native.png): ' + same.picture);
+    say('same seed (5, overview, 300 frames of 1/60 s): ' + same.trees);
+    say('  ' + same.animals + '; ' + same.ground);
+    say('  pictures (same-seed-web.png, same-seed-native.png): ' + same.picture);
   } finally {
     await browser.close();
   }
   const text = lines.join('\n');
-  console.log(text);
   fs.writeFileSync(path.join(out, 'figures.txt'), text + '\n');
 }
 
