@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "RenderTestScene.h"
 #include "engine/core/Log.h"
@@ -117,7 +120,9 @@ TEST_P(GlTest, KnownSceneLandsWhereTheCamerasPutIt) {
     EXPECT_TRUE(Near(Pixel(static_cast<int>(0.15f * kWidth), static_cast<int>(0.8f * kHeight)), kWhite));
 
     // A screenshot is the same frame, as a PNG.
-    const auto path = std::filesystem::temp_directory_path() / (GetParam() ? "florimo_gl_es.png" : "florimo_gl.png");
+    // A name of this process's own: other test runs on the machine write theirs at the same time.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ((GetParam() ? "florimo_gl_es_" : "florimo_gl_") + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
     PngImage image;
     ASSERT_TRUE(Png::ReadFile(path.string(), image));
