@@ -24,6 +24,7 @@
 #include "content/gui/BedtimeScene.h"
 #include "content/gui/GuiArt.h"
 #include "content/gui/GuiGallery.h"
+#include "content/gui/InterfaceScene.h"
 #include "content/gui/ZoomViewGui.h"
 #include "content/light/LightContent.h"
 #include "content/demo/motion/MotionDemo.h"
@@ -234,7 +235,8 @@ int RunGame(const Options& options) {
                     [](Scene& scene) { content::BuildGroundCover(scene); },
                     [parts](Scene& scene) {
                         parts->tools = content::AddPlayerTools(scene);  // the touch service and the tools
-                        (void)content::AddTreeTools(scene, *parts->tools);
+                        content::TreeTools treeTools = content::AddTreeTools(scene, *parts->tools);
+                        content::BuildInterface(scene, *parts->tools, treeTools);  // after the tools its buttons select
                         content::BuildZoomViewGui(scene);  // after the touch service: its bars poll buttons the service set
                     },
                     [parts](Scene& scene) {

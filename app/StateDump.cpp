@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -14,6 +15,15 @@
 #include "src/gui/ZoomBars.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/ecosystem/AnimalController.h"
+#include "src/gui/Button.h"
+#include "src/gui/GuiController.h"
+#include "src/gui/MagnifyingGlass.h"
+#include "src/gui/OverViewToolBar.h"
+#include "src/gui/ToolBar.h"
+#include "src/tools/NatureTool.h"
+#include "src/tools/ToolController.h"
+#include "src/tools/TreeTool.h"
+#include "src/world/NatureLib.h"
 #include "src/ecosystem/AnimalObjectInstance.h"
 #include "src/ecosystem/AnimalPopulation.h"
 #include "src/ecosystem/BioGrid.h"
@@ -78,6 +88,31 @@ int SphereIndex(const BioGrid* grid, const BioSphere* sphere) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].get() == sphere) return static_cast<int>(i);
     return -1;
+}
+
+void CollectButtons(const engine::Transform& t, json& into) {
+    const engine::GameObject& go = t.gameObject();
+    if (!go.ActiveInHierarchy()) return;
+    if (const Button* b = go.GetComponent<Button>(); b && b->IsEnabled()) into.push_back(go.Name());
+    for (const engine::Transform* child : t.Children()) CollectButtons(*child, into);
+}
+
+json InterfaceState(const GuiController& gui) {
+    json bars = json::array();
+    if (const ToolBar* bar = gui.overViewToolBar.Get(); bar && !bar->Hidden()) bars.push_back("OverWorldToolBar");
+    if (const TreeBar* bar = gui.treeBar.Get(); bar && !bar->Hidden()) bars.push_back("TreeBar");
+    if (const ToolBar* bar = gui.zoomInToolBar.Get(); bar && !bar->Hidden()) bars.push_back("ZoomInToolBar");
+    json buttons = json::array();
+    CollectButtons(gui.transform(), buttons);
+    json out = {{"homeScreen", gui.HomeScreen()}, {"bars", std::move(bars)}, {"buttons", std::move(buttons)}};
+    const ToolController* tc = ToolController::Instance();
+    const NatureTool* tool = tc ? tc->CurrentTool() : nullptr;
+    out["tool"] = tool ? tool->gameObject().Name() : "";
+    const auto* tree = dynamic_cast<const TreeTool*>(tool);
+    out["treeKind"] = tree ? TreeName(tree->SelectedBrush()) : "";
+    const MagnifyingGlass* glass = gui.magnifyingGlass.Get();
+    out["magnifierOut"] = glass && glass->Enabled();
+    return out;
 }
 
 }  // namespace
@@ -186,6 +221,23 @@ json WorldState() {
         view["following"] = followed ? SpeciesName(followed->AnimalCategory) : target ? "Unknown" : "";
         state["camera"] = std::move(view);
     }
+
+    if (nc) {
+        // The ground's heights on a grid of 81 x 81 points over the map.
+        constexpr int n = 81;
+        float lowest = INFINITY, highest = -INFINITY;
+        double sum = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const float h = NatureLib::GetDepth(nc->Size * static_cast<float>(i) / (n - 1), nc->Size * static_cast<float>(j) / (n - 1));
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+                sum += h;
+            }
+        state["ground"] = {{"lowest", lowest}, {"highest", highest}, {"mean", sum / (n * n)}};
+    }
+
+    if (const GuiController* gui = GuiController::Instance()) state["interface"] = InterfaceState(*gui);
 
     if (const LightController* lc = LightController::Instance()) {
         state["timeOfDay"] = {{"dayTime", DayTimeName(lc->DayTime())}, {"normalizedDayTime", lc->NormalizedDayTime}};

@@ -25,7 +25,6 @@
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/food/FoodGameObject.h"
 #include "src/gui/GuiController.h"
-#include "src/gui/ViewKeys.h"
 #include "src/world/CullableCamera.h"
 #include "src/world/NatureController.h"
 
@@ -240,7 +239,6 @@ CameraController& BuildViews(Scene& scene, StartView start) {
     auto& interface = go.AddComponent<GuiController>();
     interface.GuiCamera = &gui;
     cc.Gui = &interface;
-    go.AddComponent<ViewKeys>();
     if (GameObject* world = scene.Find("World"))
         if (auto* nc = world->GetComponent<NatureController>()) nc->ViewCameras = &cc;
     return cc;

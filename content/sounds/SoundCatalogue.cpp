@@ -354,8 +354,7 @@ int MakeAllSounds() {
 }
 
 namespace {
-// Until the zoom tool and the back button tell the ambience, it follows the world's view changes; the
-// globe gets its whirr.
+// The globe gets its whirr. (The ambience hears of view changes from the zoom tool and the back button.)
 class SceneSoundLinks final : public Component {
 public:
     void Start() override {
@@ -366,14 +365,7 @@ public:
             whirr.spatialBlend = 0;
             whirr.priority = 64;
         }
-        if (NatureController* world = NatureController::Instance())
-            subscription = world->OnViewModeChanged.Subscribe(*this, [](NatureViewMode mode) {
-                if (Ambience* a = Ambience::Instance()) a->ViewChanged(mode == NatureViewMode::OverView);
-            });
     }
-
-private:
-    Subscription subscription;
 };
 
 // For listening to a scripted run: the N key jumps the light cycle to night, or from night to day.

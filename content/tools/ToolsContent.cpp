@@ -13,7 +13,6 @@
 #include "src/tools/DirtMarker.h"
 #include "src/tools/RaiseTool.h"
 #include "src/tools/ToolController.h"
-#include "src/tools/ToolKeys.h"
 #include "src/tools/WaterMarker.h"
 
 namespace florimo::content {
@@ -55,11 +54,6 @@ Tools CreateTools(Scene& scene, Transform* parent) {
                        "tools/tools.json WaterMarker.Splash");
     AddMarkerParticles(scene, water.transform(), "Ripple", Section(waterSetup, "Ripple", "tools/tools.json WaterMarker"),
                        "tools/tools.json WaterMarker.Ripple");
-
-    t.keys = &root.AddComponent<ToolKeys>();
-    t.keys->Bind(KeyCode::Alpha1, t.raise);
-    t.keys->Bind(KeyCode::Alpha2, t.dig);
-    t.keys->Bind(KeyCode::Alpha0, nullptr);
 
     scene.EndBuild();
     return t;

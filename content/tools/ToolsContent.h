@@ -1,7 +1,6 @@
 #pragma once
-// The scene objects that carry the player's tools: the tool controller with the raise and dig tools,
-// their markers with their particle systems, and the keys that select the tools until tool bars exist
-// (1 raise, 2 dig, 0 none). Values and particle setups come from tools/tools.json.
+// The scene objects that carry the player's tools: the tool controller with the raise and dig tools and
+// their markers with their particle systems. Values and particle setups come from tools/tools.json.
 
 namespace engine {
 class GameObject;
@@ -14,7 +13,6 @@ class DigTool;
 class DirtMarker;
 class RaiseTool;
 class ToolController;
-class ToolKeys;
 class WaterMarker;
 }  // namespace florimo
 
@@ -27,7 +25,6 @@ struct Tools {
     DigTool* dig = nullptr;
     DirtMarker* dirtMarker = nullptr;
     WaterMarker* waterMarker = nullptr;
-    ToolKeys* keys = nullptr;
 };
 
 // Builds "Tools" (with children "RaiseTool", "DigTool", "DirtMarker", "WaterMarker") in the scene,

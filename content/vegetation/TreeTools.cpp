@@ -16,7 +16,6 @@
 #include "src/tools/CutTrail.h"
 #include "src/tools/GrowMarker.h"
 #include "src/tools/RemoveTreeTool.h"
-#include "src/tools/ToolKeys.h"
 #include "src/tools/TreeTool.h"
 
 namespace florimo::content {
@@ -93,12 +92,6 @@ TreeTools AddTreeTools(Scene& scene, Tools& tools) {
     trail.blendMode = ParticleBlendMode::Additive;
     t.cutTrail = &swish.AddComponent<CutTrail>();
 
-    t.keys = &root.gameObject().AddComponent<TreeToolKeys>();
-    t.keys->treeTool = t.tree;
-    if (tools.keys) {
-        tools.keys->Bind(KeyCode::T, t.tree);
-        tools.keys->Bind(KeyCode::X, t.axe);
-    }
     scene.EndBuild();
     return t;
 }

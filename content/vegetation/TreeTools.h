@@ -1,7 +1,6 @@
 #pragma once
 // The scene objects of the tree tool and the axe: the tools, the grow marker's sparkle, the chips of a
-// felled tree, the axe's trail, and the keys that select them until the tool bars exist (T the tree
-// tool, X the axe; P, B, S, A, O a tree kind). Values and looks come from vegetation/treetools.json.
+// felled tree and the axe's trail. Values and looks come from vegetation/treetools.json.
 namespace engine {
 class Scene;
 }
@@ -12,7 +11,6 @@ class CutTrail;
 class GrowMarker;
 class RemoveTreeTool;
 class TreeTool;
-class TreeToolKeys;
 }  // namespace florimo
 
 namespace florimo::content {
@@ -25,10 +23,9 @@ struct TreeTools {
     GrowMarker* growMarker = nullptr;
     CutEffect* cutEffect = nullptr;
     CutTrail* cutTrail = nullptr;
-    TreeToolKeys* keys = nullptr;
 };
 
-// Adds the tree tools under the player's tools (content::CreateTools) and binds their keys there.
+// Adds the tree tools under the player's tools (content::CreateTools).
 TreeTools AddTreeTools(engine::Scene& scene, Tools& tools);
 
 }  // namespace florimo::content

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Time.h"
 #include "engine/input/RawInput.h"
@@ -56,6 +57,7 @@ constexpr OpInfo ops[] = {
     {"tap", Op::Tap, 3, 3, "tap ID X Y"},
     {"tapon", Op::TapOn, 2, 2, "tapon ID NAME"},
     {"drag", Op::Drag, 6, 6, "drag ID X0 Y0 X1 Y1 SECONDS"},
+    {"dragfrom", Op::DragFrom, 5, 5, "dragfrom ID NAME X Y SECONDS"},
     {"mouse", Op::Mouse, 2, 2, "mouse X Y"},
     {"press", Op::Press, 1, 1, "press BUTTON"},
     {"release", Op::Release, 1, 1, "release BUTTON"},
@@ -69,11 +71,23 @@ constexpr OpInfo ops[] = {
     {"quit", Op::Quit, 0, 0, "quit"},
 };
 
-// Where an object of the active scene shows through the main camera: of the active objects on screen
-// with this name (or at this path below an object of the path's first name), the nearest.
+// The camera an object shows through: the main camera when it draws the object's layer, else the last
+// drawn camera that does (the interface camera for interface objects).
+const Camera* ViewingCamera(const GameObject& go) {
+    const uint32_t bit = 1u << go.Layer();
+    const Camera* main = Camera::main();
+    if (main && (main->cullingMask & bit)) return main;
+    const Camera* found = nullptr;
+    for (const Camera* c : Camera::allCameras())
+        if (c->cullingMask & bit) found = c;
+    return found;
+}
+
+// Where an object of the active scene shows on screen, through the camera that draws it: of the active
+// objects on screen with this name (or at this path below an object of the path's first name), the
+// nearest. An object with a collider is aimed at the middle of its collider (a button's hit area).
 std::optional<Vector2> OnScreen(std::string_view path) {
-    const Camera* camera = Camera::main();
-    if (!Runtime::Exists() || !camera) return std::nullopt;
+    if (!Runtime::Exists()) return std::nullopt;
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     std::optional<Vector3> best;
@@ -86,7 +100,11 @@ std::optional<Vector2> OnScreen(std::string_view path) {
         if (at->gameObject().Name() != first) continue;
         const Transform* t = slash == std::string_view::npos ? at : at->Find(path.substr(slash + 1));
         if (!t || !t->gameObject().ActiveInHierarchy()) continue;
-        const Vector3 p = camera->WorldToScreenPoint(t->Position());
+        const Camera* camera = ViewingCamera(t->gameObject());
+        if (!camera) continue;
+        const Collider* collider = t->gameObject().GetComponent<Collider>();
+        const Vector3 world = collider && collider->Enabled() ? collider->WorldBounds().center : t->Position();
+        const Vector3 p = camera->WorldToScreenPoint(world);
         if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width) || p.y >= static_cast<float>(Screen::height))
             continue;
         if (!best || p.z < best->z) best = p;
@@ -169,6 +187,16 @@ std::string ParseLine(const std::vector<std::string_view>& t, ScriptedInputSourc
             if (!ParseInt(arg(0), c.id)) return "'" + std::string(arg(0)) + "' is not a finger id";
             c.target = std::string(arg(1));
             return {};
+        case Op::DragFrom: {
+            if (!ParseInt(arg(0), c.id)) return "'" + std::string(arg(0)) + "' is not a finger id";
+            c.target = std::string(arg(1));
+            float v[3] = {};
+            if (!floats(2, 3, v)) return bad;
+            c.b = {v[0], v[1]};
+            c.duration = v[2];
+            if (c.duration < 0) return "a drag cannot take negative time";
+            return {};
+        }
         case Op::Mouse: case Op::Scroll: {
             float v[2] = {};
             if (!floats(0, 2, v)) return bad;
@@ -288,6 +316,14 @@ void ScriptedInputSource::Play(const Command& c, RawInput& raw) {
         case Op::Drag:
             raw.FingerDown(c.id, c.a);
             drags.push_back({c.id, c.a, c.b, clock, c.duration});
+            break;
+        case Op::DragFrom:
+            if (const std::optional<Vector2> at = OnScreen(c.target)) {
+                raw.FingerDown(c.id, *at);
+                drags.push_back({c.id, *at, c.b, clock, c.duration});
+            } else {
+                Log::Warning(name + ":" + std::to_string(c.line) + ": '" + c.target + "' is not on the screen; drag skipped");
+            }
             break;
         case Op::Mouse: raw.MouseMove(c.a); break;
         case Op::Press: raw.MouseButtonChange(c.id, true); break;

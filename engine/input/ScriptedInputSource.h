@@ -20,8 +20,12 @@
 //     cancel ID                the platform gives finger ID up
 //     tap ID X Y               down, and up on the next frame
 //     tapon ID NAME            a tap where an object named NAME (or at the path "A/B": B below an
-//                              object named A) shows through the main camera, the nearest of those on
-//                              screen; skipped, with a warning, when none is (demos tap wandering animals)
+//                              object named A) shows on screen (through the main camera, or the camera
+//                              that draws its layer: the interface's buttons), at its collider's middle
+//                              when it has one, the nearest of those on screen; skipped, with a
+//                              warning, when none is (demos tap wandering animals and press buttons)
+//     dragfrom ID NAME X Y S   down where tapon would tap NAME, moves every frame towards (X, Y),
+//                              reaching it and lifting after S seconds; skipped, with a warning, like tapon
 //     drag ID X0 Y0 X1 Y1 S    down at (X0, Y0), moves every frame towards (X1, Y1), reaching it and
 //                              lifting after S seconds
 //     mouse X Y                the pointer moves
@@ -80,7 +84,7 @@ public:
     [[nodiscard]] int Frame() const { return frame; }
     [[nodiscard]] double Clock() const { return clock; }
 
-    enum class Op { Down, Move, Up, Cancel, Tap, TapOn, Drag, Mouse, Press, Release, Click, Scroll, KeyDown, KeyUp,
+    enum class Op { Down, Move, Up, Cancel, Tap, TapOn, Drag, DragFrom, Mouse, Press, Release, Click, Scroll, KeyDown, KeyUp,
                     Key, Pause, Resume, Quit };
     struct Command {
         enum class When { Seconds, AfterPrevious, Frame } when = When::Seconds;
@@ -91,7 +95,7 @@ public:
         KeyCode key = KeyCode::None;
         Vector2 a{0, 0}, b{0, 0};
         bool hasPosition = false;
-        std::string target;  // tapon: the object's name or path
+        std::string target;  // tapon, dragfrom: the object's name or path
         float duration = 0;
         int line = 0;
     };

@@ -6,6 +6,7 @@
 #include "src/cameras/OverViewCameraController.h"
 #include "src/cameras/ZoomViewCameraController.h"
 #include "src/input/SimplyTouch.h"
+#include "src/light_sound/Ambience.h"
 #include "src/light_sound/SimplyAudio.h"
 #include "src/tools/ToolController.h"
 
@@ -67,6 +68,8 @@ Sequence CameraController::StartUp() {
                 gui->ShowZoomViewGUI();
             }
             if (ZoomViewCameraController* zoom = zoomviewCamera.Get()) zoom->ResetAt({half, 0, half});
+            // No dive told the ambience: a game opening in the zoom view says so itself.
+            if (Ambience* a = Ambience::Instance()) a->ViewChanged(false);
             view = View::Zoom;
         }
         co_return;

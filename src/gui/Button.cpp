@@ -8,12 +8,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Material.h"
 #include "src/foundation/Ease.h"
 #include "src/gui/GuiController.h"
 #include "src/input/STColliderButton.h"
 
 namespace florimo {
 using namespace engine;
+
+void SetInterfaceAlpha(Material* m, float alpha) {
+    if (!m) return;
+    m->SetFloat("_Alpha", alpha);
+    m->SetColor("_Color", Color(1, 1, 1, alpha));
+}
 
 const char* ButtonStateName(ButtonState s) {
     switch (s) {

@@ -22,6 +22,7 @@
 
 namespace engine {
 class AnimationCurve;
+class Material;
 class Transform;
 }  // namespace engine
 
@@ -34,6 +35,9 @@ class STColliderButton;
 // while it is.
 inline bool (*ParentalGateVisible)() = nullptr;
 [[nodiscard]] inline bool GateShown() { return ParentalGateVisible && ParentalGateVisible(); }
+
+// Interface materials fade by "_Alpha"; the built-in transparent shader reads the alpha of "_Color".
+void SetInterfaceAlpha(engine::Material* m, float alpha);
 
 enum class ButtonState { PRESSED = 0, NORMAL = 1, RELEASED = 2, DOWN = 3, MOUSEOUT = 4, MOUSEENTER = 5, MOUSEMOVE = 6 };
 [[nodiscard]] const char* ButtonStateName(ButtonState s);
@@ -65,6 +69,9 @@ public:
     virtual void Enable();
     virtual void Disable();
     [[nodiscard]] bool IsEnabled() const;
+    // Shown and hidden by whoever owns the button; the base only enables and disables it.
+    virtual void Show() { Enable(); }
+    virtual void Hide() { Disable(); }
     // Lets the finger go so that this frame's drag-out ends as a release.
     void ReleaseTouch();
     void CaptureTouch(const std::shared_ptr<STTouch>& t);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "src/device/DeviceLockFilter.h"
 #include "src/ecosystem/BioGrid.h"
 #include "src/effects/HabitatEffects.h"
@@ -127,19 +126,6 @@ void TreeTool::PlantStep(const Vector2& screenPos) {
     if (!planted) return;  // overlapping: the next frame tries another point
     placeTimer = PlantDelay();
     AudioHub::Play(&AudioHub::TreePlanted, planted->Positions);
-}
-
-void TreeToolKeys::Update() {
-    using engine::Input;
-    using engine::KeyCode;
-    ToolController* tc = ToolController::Instance();
-    if (!tc) return;
-    constexpr KeyCode kinds[] = {KeyCode::P, KeyCode::B, KeyCode::S, KeyCode::A, KeyCode::O};  // TreeCategory order
-    for (int k = 0; k < 5; ++k)
-        if (Input::GetKeyDown(kinds[k]) && treeTool) {
-            treeTool->SelectBrush(static_cast<TreeCategory>(k));
-            if (tc->CurrentTool() != treeTool.Get()) tc->SelectTool(treeTool.Get(), true);
-        }
 }
 
 }  // namespace florimo

@@ -64,14 +64,4 @@ private:
     std::vector<std::shared_ptr<TreeBrush>> TreeBrushes;
 };
 
-// Keys that pick the tree kind until the tree bar does: P pine, B birch, S spruce, A alder, O oak; each
-// also makes the tree tool current (as the player's choice). The tools themselves are bound to keys
-// with ToolKeys (T the tree tool, X the axe).
-class TreeToolKeys : public engine::Component {
-public:
-    engine::Ref<TreeTool> treeTool;
-
-    void Update() override;
-};
-
 }  // namespace florimo

@@ -64,11 +64,14 @@ TEST(AutoplayTest, SameSeedSameScriptAndEveryKindOfPlayWithinTenMinutes) {
     engine::Log::SetEcho(true);
     EXPECT_EQ(errors, 0);
 
-    // It starts by flying down, and in ten minutes does everything a child would.
-    EXPECT_NE(a.find("key return"), std::string::npos);
-    for (const char* action : {"key 1", "key 2", "key p", "key b", "key s", "key a", "key o", "key x", "key z",
-                               "key escape", "keydown left", "keydown right", "drag 1", "tap 1", "down 1"})
+    // It starts by flying down, and in ten minutes does everything a child would, through the screen alone.
+    const size_t firstAction = a.find("\n+") + 1;
+    EXPECT_EQ(a.substr(firstAction, a.find('\n', firstAction) - firstAction).find("tapon 1 PlayButton"), 7u) << "its first action";
+    for (const char* action : {"RaiseToolButton", "DigToolButton", "TreeToolButton", "PineButton", "BirchButton",
+                               "SpruceButton", "AspenButton", "OakButton", "RemoveTreeToolButton", "dragfrom 1 ZoomToolButton",
+                               "tapon 1 BackButton", "tapon 1 HomeButton", "dragfrom 1 Globe", "drag 1", "tap 1", "down 1"})
         EXPECT_NE(a.find(action), std::string::npos) << action;
+    for (const char* key : {"key ", "keydown", "keyup"}) EXPECT_EQ(a.find(key), std::string::npos) << key;
 
     // Long enough: the times add up to at least what was asked for.
     double total = 0;
@@ -224,7 +227,7 @@ TEST(ViewsDemoTest, FliesDownDivesFollowsTheBearAndComesBackHome) {
         const char* view;
         const char* following;
     };
-    const Stage stages[] = {{560, "Zoom", "Bear"}, {900, "Overview", ""}, {1100, "Home", ""}};
+    const Stage stages[] = {{620, "Zoom", "Bear"}, {950, "Overview", ""}, {1200, "Home", ""}};
     const fs::path dir = TempDir("views");
     engine::Log::SetEcho(false);
     for (const Stage& s : stages) {

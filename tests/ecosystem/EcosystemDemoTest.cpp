@@ -9,6 +9,7 @@
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/ecosystem/EcosystemScene.h"
+#include "content/gui/InterfaceScene.h"
 #include "content/light/LightContent.h"
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"
@@ -36,7 +37,8 @@ protected:
         trees = &content::BuildTrees(scene);
         content::BuildGroundCover(scene);
         content::Tools tools = content::AddPlayerTools(scene);
-        (void)content::AddTreeTools(scene, tools);
+        content::TreeTools treeTools = content::AddTreeTools(scene, tools);
+        content::BuildInterface(scene, tools, treeTools);  // the demo picks its tools on the tool bars
         eco = content::BuildEcosystem(scene, trees, &tools);
         content::AssembleAnimals(scene, *eco.animals);
         scene.EndBuild();

@@ -1,5 +1,6 @@
-// A scripted drag in a headless scene: keys pick the tools, fingers drag through the real input, touch
-// service and tool controller, and the world's segments follow the sculpted ground.
+// A scripted drag in a headless scene: fingers drag through the real input, touch service and tool
+// controller, and the world's segments follow the sculpted ground. (The tools are picked in code here:
+// the bars' own tests pick them by touch.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Mesh.h"
 #include "src/input/SimplyTouch.h"
+#include "src/tools/DigTool.h"
+#include "src/tools/RaiseTool.h"
 #include "src/tools/ToolController.h"
 #include "src/world/NatureSegment.h"
 
@@ -44,21 +47,26 @@ TEST(SculptScene, ADragRaisesAHillAndDiggingMakesALake) {
         const Vector2 a = w.ScreenOf(x0, z0), b = w.ScreenOf(x1, z1);
         return Line("+0.1 drag 1 %.2f %.2f %.2f %.2f 0.8\n+0.9 mouse 0 0\n", a.x, a.y, b.x, b.y);
     };
-    std::string script = "0 key 1\n";
-    for (int i = 0; i < 2; ++i) script += drag(25, 30, 75, 30);
-    script += "+0.1 key 2\n";
-    for (int i = 0; i < 3; ++i) script += drag(40, 70, 60, 70) + drag(60, 71, 40, 71);
-    input = std::make_unique<InputSystem>(*w.runtime, ScriptedInputSource::FromString(script, "sculpt"),
-                                          DeviceType::Handheld);
-    const auto* source = static_cast<const ScriptedInputSource*>(input->Source());
-    ASSERT_EQ(source->BadLineCount(), 0);
+    std::string raiseScript = "0 mouse 0 0\n", digScript = "0 mouse 0 0\n";
+    for (int i = 0; i < 2; ++i) raiseScript += drag(25, 30, 75, 30);
+    for (int i = 0; i < 3; ++i) digScript += drag(40, 70, 60, 70) + drag(60, 71, 40, 71);
 
     const float hillBefore = NatureLib::GetDepth(50, 30);
     const float lakeBefore = NatureLib::GetDepth(50, 70.5f);
     const int versionBefore = w.world->GroundVersion;
-    for (int frame = 0; frame < 900 && !source->Finished(); ++frame) w.Frame();
-    for (int frame = 0; frame < 5; ++frame) w.Frame();
-    ASSERT_TRUE(source->Finished());
+    auto play = [&](const std::string& script, NatureTool* tool) {
+        w.tools.controller->SelectTool(tool, true);
+        input = std::make_unique<InputSystem>(*w.runtime, ScriptedInputSource::FromString(script, "sculpt"),
+                                              DeviceType::Handheld);
+        const auto* source = static_cast<const ScriptedInputSource*>(input->Source());
+        ASSERT_EQ(source->BadLineCount(), 0);
+        for (int frame = 0; frame < 900 && !source->Finished(); ++frame) w.Frame();
+        for (int frame = 0; frame < 5; ++frame) w.Frame();
+        ASSERT_TRUE(source->Finished());
+        input.reset();
+    };
+    play(raiseScript, w.tools.raise);
+    play(digScript, w.tools.dig);
     EXPECT_EQ(w.tools.controller->HeldTouch(), nullptr);
     EXPECT_FALSE(w.tools.controller->CurrentToolActive());
 

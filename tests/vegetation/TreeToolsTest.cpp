@@ -212,14 +212,13 @@ TEST_F(TreeTools, TheTrailIgnoresSmallMovesAndGoesWhenTheAxeStops) {
     EXPECT_FALSE(trail.Showing());
 }
 
-TEST_F(TreeTools, KeysAndAHeldFingerPlantAndGrowAForestThatTheAxeThins) {
+TEST_F(TreeTools, AHeldFingerPlantsAndGrowsAForestThatTheAxeThins) {
     const Vector2 p = DryPoint(7);
     const Vector2 s = ScreenOf(p);
     char script[512];
     std::snprintf(script, sizeof(script),
-                  "0 key o\n"
-                  "+0.1 down 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 up 1\n"
-                  "+2.0 key x\n+0.2 drag 1 %.1f %.1f %.1f %.1f 0.4\n",
+                  "0.1 down 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 move 1 %.1f %.1f\n+0.5 up 1\n"
+                  "3.8 drag 1 %.1f %.1f %.1f %.1f 0.4\n",
                   s.x, s.y, s.x + 8, s.y, s.x + 8, s.y + 8, s.x - 40, s.y, s.x + 40, s.y);
     engine::InputSystem input(*runtime, ScriptedInputSource::FromString(script, "trees"), DeviceType::Handheld);
     const auto* source = static_cast<const ScriptedInputSource*>(input.Source());
@@ -233,15 +232,19 @@ TEST_F(TreeTools, KeysAndAHeldFingerPlantAndGrowAForestThatTheAxeThins) {
                 if (t->OriginTreeBrush == oak && !t->IsCutDown()) ++n, full += t->Growth == t->MaxGrowth;
         return std::pair{n, full};
     };
+    // The tree bar's oak button does this; the bars have tests of their own.
+    tool->SelectBrush(TreeCategory::Oak);
+    ToolController::Instance()->SelectTool(tool, true);
     for (int frame = 0; frame < 108; ++frame) runtime->Step(Step);  // planted and grown, finger up at 1.6 s
     EXPECT_EQ(tool->SelectedBrush(), TreeCategory::Oak);
     const auto [planted, grown] = oaks();
     EXPECT_GE(planted, 4);
     EXPECT_GE(grown, planted - 1);
-    Run(1);  // a tree left small declines once its grace is over; the axe comes at 3.6 s
+    Run(1);  // a tree left small declines once its grace is over
     const int standing = oaks().first;
     EXPECT_GE(standing, grown);
 
+    ToolController::Instance()->SelectTool(axe, true);  // the axe's button; its drag comes at 3.8 s
     for (int frame = 0; frame < 120 && !source->Finished(); ++frame) runtime->Step(Step);
     Run(0.5f);
     EXPECT_EQ(ToolController::Instance()->CurrentTool(), axe);

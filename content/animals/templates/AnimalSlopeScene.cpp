@@ -1,6 +1,7 @@
 // A demo scene with animals of every species on a hill beside the map's centre.
 #include <memory>
 
+#include "content/gui/InterfaceScene.h"
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/ecosystem/EcosystemScene.h"
@@ -76,7 +77,8 @@ void BuildMeadowStage(engine::Scene& scene, const MeadowStage& stage) {
     Tools tools;
     if (stage.playerTools) {
         tools = AddPlayerTools(scene);
-        (void)AddTreeTools(scene, tools);
+        TreeTools treeTools = AddTreeTools(scene, tools);
+        BuildInterface(scene, tools, treeTools);
     }
     Ecosystem eco = BuildEcosystem(scene, &trees, stage.playerTools ? &tools : nullptr);
     eco.grid->AnimalPopulations.clear();
