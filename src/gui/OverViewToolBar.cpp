@@ -116,7 +116,11 @@ void TreeBarView::Awake() {
 
 void TreeBarView::LateStart() {
     ToolBarView::LateStart();
+    // The bar starts folded. This is its scene pose, not a turn: an unfolding already under way (the
+    // bar is shown as soon as it is made) still has to end before the kinds answer.
+    const State keep = state;
     Fold(+1, 0);
+    state = keep;
     ShowPieces(state != State::Outro);
 }
 

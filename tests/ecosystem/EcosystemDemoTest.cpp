@@ -9,7 +9,7 @@
 #include "content/cameras/ViewsScene.h"
 #include "content/core/ContentDir.h"
 #include "content/ecosystem/EcosystemScene.h"
-#include "content/gui/InterfaceScene.h"
+#include "content/interface/InterfaceScene.h"
 #include "content/light/LightContent.h"
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"

@@ -1,7 +1,7 @@
 // A demo scene with animals of every species on a hill beside the map's centre.
 #include <memory>
 
-#include "content/gui/InterfaceScene.h"
+#include "content/interface/InterfaceScene.h"
 #include "content/animals/AnimalModels.h"
 #include "content/animals/templates/AnimalTemplates.h"
 #include "content/ecosystem/EcosystemScene.h"

@@ -1,4 +1,4 @@
-#include "content/gui/InterfaceScene.h"
+#include "content/interface/InterfaceScene.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,7 +6,7 @@
 
 #include "content/cameras/ViewsScene.h"
 #include "content/tools/ToolsContent.h"
-#include "content/vegetation/LowPoly.h"
+#include "content/core/LowPoly.h"
 #include "content/vegetation/TreeTools.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
