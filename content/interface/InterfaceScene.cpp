@@ -39,6 +39,7 @@ namespace florimo::content {
 using namespace engine;
 
 std::string InterfaceLooks::TreeIcon(const char* kind) { return std::string("Gui/Icons/Tree/") + kind; }
+std::string InterfaceLooks::SaplingIcon(const char* kind) { return std::string("Gui/Icons/Sapling/") + kind; }
 
 namespace {
 
@@ -110,8 +111,8 @@ std::shared_ptr<Mesh> PlaceholderIcon(const std::string& path) {
         b.AddFrustum({0, -0.08f, 0}, 0.5f, 0.08f, 0.48f, 14, Rgb(90, 200, 90), true, true);
     } else if (path == InterfaceLooks::Marker) {
         b.AddFrustum({0, -0.04f, 0}, 0.56f, 0.04f, 0.54f, 12, Rgb(255, 210, 40), true, true);
-    } else if (path == InterfaceLooks::PlantTree) {
-        TreeShape(b, "Spruce");
+    } else if (path.rfind("Gui/Icons/Sapling/", 0) == 0) {
+        TreeShape(b, path.substr(18).c_str());
     } else if (path == InterfaceLooks::LogoMark) {
         b.AddBlob({0, 0, 0}, {0.5f, 0.5f, 0.1f}, 1, Rgb(255, 190, 60), 0.05f);
         b.AddBlob({0, 0, -0.05f}, {0.3f, 0.3f, 0.08f}, 1, Rgb(255, 120, 80), 0.05f);
@@ -128,10 +129,18 @@ std::shared_ptr<Mesh> PlaceholderIcon(const std::string& path) {
     return b.Build(path);
 }
 
-std::shared_ptr<Mesh> Look(const std::string& path) {
-    if (auto m = Resources::TryLoad<Mesh>(path)) return m;
+// The art's mesh, or a placeholder. Placeholder discs are built lying flat (their axis up): `flat` tells
+// the caller to stand them up facing the camera.
+std::shared_ptr<Mesh> Look(const std::string& path, bool* flat = nullptr) {
+    if (auto m = Resources::TryLoad<Mesh>(path)) {
+        if (flat) *flat = false;
+        return m;
+    }
+    if (flat) *flat = path == InterfaceLooks::Plate || path == InterfaceLooks::Marker || path == InterfaceLooks::Play;
     return path == InterfaceLooks::Plate ? PlaceholderPlate() : PlaceholderIcon(path);
 }
+
+bool ArtExists(const std::string& path) { return Resources::TryLoad<Mesh>(path) != nullptr; }
 
 std::shared_ptr<Material> IconMaterial() {
     if (auto m = Resources::TryLoad<Material>(InterfaceLooks::Material)) return m;
@@ -144,14 +153,16 @@ std::shared_ptr<Material> IconMaterial() {
 }
 
 std::shared_ptr<Material> FadeMaterial() {
-    if (auto m = Resources::TryLoad<Material>(InterfaceLooks::FadeMaterial)) return m;
+    if (auto m = Resources::TryLoad<Material>(InterfaceLooks::Material)) return m;  // it fades by "_Alpha"
     auto mat = std::make_shared<Material>(Shaders::Builtin("Unlit/Transparent"), "GuiFade");
     mat->SetMainTexture(TreePalette::Texture());
     return mat;
 }
 
 MeshRenderer& Draw(GameObject& go, const std::string& look, std::shared_ptr<Material> material) {
-    go.AddComponent<MeshFilter>().SetSharedMesh(Look(look));
+    bool flat = false;
+    go.AddComponent<MeshFilter>().SetSharedMesh(Look(look, &flat));
+    if (flat) go.transform().SetLocalRotation(go.transform().LocalRotation() * Quat::Euler({-90, 0, 0}));
     auto& r = go.AddComponent<MeshRenderer>();
     r.SetSharedMaterial(std::move(material));
     r.castShadows = false;
@@ -187,11 +198,14 @@ B& MakeButton(Scene& scene, const char* name, Transform* parent, const Vector3& 
     view.SetLayer(GuiLayer);
     auto& v = view.AddComponent<ButtonView>();
     v.PressedScale = swell;
-    GameObject& plate = scene.CreateGameObject("Plate", &view.transform());
-    plate.SetLayer(GuiLayer);
-    plate.transform().SetLocalPosition({0, 0, 0.1f});
-    plate.transform().SetLocalEulerAngles({-90, 0, 0});
-    Draw(plate, InterfaceLooks::Plate, IconMaterial());
+    // Whole buttons carry their plate in their own mesh.
+    const bool whole = icon.rfind("Gui/Buttons/", 0) == 0 && ArtExists(icon);
+    if (!whole) {
+        GameObject& plate = scene.CreateGameObject("Plate", &view.transform());
+        plate.SetLayer(GuiLayer);
+        plate.transform().SetLocalPosition({0, 0, 0.1f});
+        Draw(plate, InterfaceLooks::Plate, IconMaterial());
+    }
     GameObject& ic = scene.CreateGameObject("Icon", &view.transform());
     ic.SetLayer(GuiLayer);
     ic.transform().SetLocalScale(Vector3(kIconScale));
@@ -230,13 +244,14 @@ std::shared_ptr<Prefab> OverviewBarPrefab(Tools& tools, TreeTools& trees, ZoomTo
         view.RaiseToolButton = &MakeButton<Button>(s, "RaiseToolButton", t, x(1), InterfaceLooks::Raise);
         view.DigToolButton = &MakeButton<Button>(s, "DigToolButton", t, x(2), InterfaceLooks::Dig);
         ButtonParts parts;
-        auto& treeButton = MakeButton<TreeToolButton>(s, "TreeToolButton", t, x(3), InterfaceLooks::PlantTree, &parts);
+        auto& treeButton = MakeButton<TreeToolButton>(s, "TreeToolButton", t, x(3), InterfaceLooks::SaplingIcon("Spruce"), &parts);
         // The plant-tree button shows the chosen kind: one icon per kind under the wobbling "Icon".
         parts.icon->GetComponent<MeshRenderer>()->SetEnabled(false);
         auto kindIcon = [&](const char* kind) -> GameObject* {
             GameObject& k = s.CreateGameObject(kind, &parts.icon->transform());
             k.SetLayer(GuiLayer);
-            Draw(k, InterfaceLooks::TreeIcon(kind), IconMaterial());
+            Draw(k, ArtExists(InterfaceLooks::SaplingIcon(kind)) ? InterfaceLooks::SaplingIcon(kind) : InterfaceLooks::TreeIcon(kind),
+                 IconMaterial());
             k.SetActive(std::string(kind) == "Spruce");
             return &k;
         };
@@ -302,7 +317,6 @@ std::shared_ptr<Prefab> TreeBarPrefab() {
         marker.transform().SetLocalPosition({0, 0, 0.2f});
         GameObject& ring = s.CreateGameObject("Ring", &marker.transform());
         ring.SetLayer(GuiLayer);
-        ring.transform().SetLocalEulerAngles({-90, 0, 0});
         Draw(ring, InterfaceLooks::Marker, IconMaterial());
         bar.SelectedIndicator = &marker.transform();
         return root;
@@ -352,7 +366,8 @@ void BuildHomeScreen(Scene& scene, GuiController& gui, float unit) {
         GameObject& bird = scene.Instantiate(*birdPrefab, Vector3(0), Quat::Identity, &logoRoot.transform());
         bird.SetName("Bird");
         bird.SetLayerRecursively(GuiLayer);
-        bird.transform().SetLocalPosition({0.9f, 0.55f, -0.2f});
+        const float* perch = InterfaceLooks::BirdPerch;
+        bird.transform().SetLocalPosition(title.transform().LocalPosition() + Vector3(perch[0], perch[1], perch[2]) * title.transform().LocalScale().x);
         logo.birdAnimator = bird.GetComponentInChildren<Animation>(true);
         logo.birdRender = bird.GetComponentInChildren<Renderer>(true);
     } else {
@@ -393,10 +408,11 @@ void BuildHomeScreen(Scene& scene, GuiController& gui, float unit) {
     play.TouchButton = &touch;
     GameObject& disc = scene.CreateGameObject("Disc", &go.transform());
     disc.SetLayer(GuiLayer);
-    disc.transform().SetLocalEulerAngles({-90, 0, 0});
+    const bool playArt = ArtExists(InterfaceLooks::Play);
     Draw(disc, InterfaceLooks::Play, FadeMaterial());
-    // The play shape: a triangle pointing right, on the disc.
+    // The placeholder's play shape: a triangle pointing right, on the disc.
     GameObject& arrow = scene.CreateGameObject("Arrow", &disc.transform());
+    if (playArt) arrow.SetActive(false);
     arrow.SetLayer(GuiLayer);
     arrow.transform().SetLocalPosition({0.04f, 0.02f, 0});
     {
@@ -427,7 +443,8 @@ void BuildMagnifier(Scene& scene, GuiController& gui, const Camera& cam, float u
     MeshRenderer& r = Draw(lens, InterfaceLooks::Zoom, IconMaterial());
     r.SetEnabled(false);
     GameObject& centre = scene.CreateGameObject("Centre", &go.transform());
-    centre.transform().SetLocalPosition({0, 0, 0});  // the glass's middle: the zoom icon's origin
+    const float* glassMiddle = InterfaceLooks::LensCentre;
+    if (ArtExists(InterfaceLooks::Zoom)) centre.transform().SetLocalPosition({glassMiddle[0], glassMiddle[1], glassMiddle[2]});
     auto& glass = go.AddComponent<MagnifyingGlass>();
     glass.CenterMagnifier = &centre.transform();
     gui.magnifyingGlass = &glass;

@@ -22,25 +22,28 @@ namespace florimo::content {
 struct Tools;
 struct TreeTools;
 
-// Resource paths of the interface's looks (meshes unless stated).
+// Resource paths of the interface's looks (meshes unless stated; the art registers them).
 namespace InterfaceLooks {
-inline const std::string Plate = "Gui/Plate";                  // the round plate behind each icon
+inline const std::string Plate = "Gui/Plates/Round";           // the round plate behind each icon
 inline const std::string Raise = "Gui/Icons/Raise";
 inline const std::string Dig = "Gui/Icons/Dig";
-inline const std::string PlantTree = "Gui/Icons/PlantTree";    // the sapling without a kind
 inline const std::string RemoveTree = "Gui/Icons/RemoveTree";
 inline const std::string Zoom = "Gui/Icons/Zoom";              // also the lens when dragged out
-inline const std::string Home = "Gui/Icons/Home";
-inline const std::string Back = "Gui/Icons/Back";
-inline const std::string Play = "Gui/Icons/Play";
-inline const std::string Marker = "Gui/Icons/SelectedMarker";
-// "Gui/Icons/Tree/Pine", ".../Birch", ".../Spruce", ".../Alder", ".../Oak".
+inline const std::string Home = "Gui/Buttons/Home";            // whole buttons: plate and picture
+inline const std::string Back = "Gui/Buttons/Back";
+inline const std::string Play = "Gui/Buttons/Play";
+inline const std::string Marker = "Gui/Plates/TreeMarker";
+// "Gui/Icons/Tree/Pine" ... and "Gui/Icons/Sapling/Pine" ...: Pine, Birch, Spruce, Alder, Oak.
 [[nodiscard]] std::string TreeIcon(const char* kind);
+[[nodiscard]] std::string SaplingIcon(const char* kind);
 inline const std::string LogoMark = "Gui/Logo/Mark";
 inline const std::string LogoTitle = "Gui/Logo/Title";
 inline const std::string LogoBird = "Gui/Logo/Bird";           // a Prefab: the bird with its Animation and clips
-inline const std::string Material = "Gui/Material";            // a Material for icons (the palette's colours)
-inline const std::string FadeMaterial = "Gui/FadeMaterial";    // a Material that fades by "_Alpha"
+inline const std::string Material = "Gui/Materials/Icon";      // the icons' Material; renderers that fade copy it
+// The glass's middle in the zoom picture and the bird's perch on the title, in mesh units, as the art
+// makes them.
+inline constexpr float LensCentre[3] = {-0.09f, 0.09f, -0.2f};
+inline constexpr float BirdPerch[3] = {0.0f, 0.48f, -0.12f};
 }  // namespace InterfaceLooks
 
 // Adds the interface to a scene built with BuildViews and the player's tools (AddPlayerTools,

@@ -19,7 +19,7 @@ using namespace engine;
 void SetInterfaceAlpha(Material* m, float alpha) {
     if (!m) return;
     m->SetFloat("_Alpha", alpha);
-    m->SetColor("_Color", Color(1, 1, 1, alpha));
+    if (m->GetShader() && m->GetShader()->Name() == "Unlit/Transparent") m->SetColor("_Color", Color(1, 1, 1, alpha));
 }
 
 const char* ButtonStateName(ButtonState s) {

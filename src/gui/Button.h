@@ -36,7 +36,8 @@ class STColliderButton;
 inline bool (*ParentalGateVisible)() = nullptr;
 [[nodiscard]] inline bool GateShown() { return ParentalGateVisible && ParentalGateVisible(); }
 
-// Interface materials fade by "_Alpha"; the built-in transparent shader reads the alpha of "_Color".
+// Interface materials fade by "_Alpha"; the built-in transparent shader (placeholder looks) reads the
+// alpha of "_Color" instead.
 void SetInterfaceAlpha(engine::Material* m, float alpha);
 
 enum class ButtonState { PRESSED = 0, NORMAL = 1, RELEASED = 2, DOWN = 3, MOUSEOUT = 4, MOUSEENTER = 5, MOUSEMOVE = 6 };
