@@ -37,7 +37,9 @@ void OverViewToolBar::Start() {
     if (GuiController* gui = GuiController::Instance()) transform().SetParent(&gui->transform(), true);
     if (ToolController* tc = Tools()) tc->SelectTool(treeTool.Get(), false);
     SetSelectedToolButton(TreeButton());
-    Show();
+    // Shown once more on its first frame, unless it was hidden since it was made (a game that opens
+    // in the zoom view shows and hides the bar in its first frame).
+    if (!hidden) Show();
     Started = true;
 }
 

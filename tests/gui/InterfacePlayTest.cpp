@@ -5,6 +5,7 @@
 
 #include "src/cameras/CameraRotation.h"
 #include "src/gui/Buttons.h"
+#include "src/gui/GuiAlignment.h"
 #include "src/gui/MagnifyingGlass.h"
 #include "src/gui/OverViewToolBar.h"
 #include "src/tools/RaiseTool.h"
@@ -176,4 +177,51 @@ TEST(InterfacePlayTest, TheWholeOverviewPlaysByTouchAlone) {
     w.RunTo(28.0f);
     EXPECT_EQ(w.Views().CurrentView(), View::Home) << "home";
     EXPECT_TRUE(w.Source().Finished());
+}
+
+// The back key quits from the home screen, but not once the play button has been pressed: the button is
+// off from the first frame of its fade-out.
+TEST(InterfacePlayTest, BackKeyQuitsFromHomeButNotDuringThePlayButtonsFadeOut) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"home screen", "4.0 key escape\n", true},
+        {"fading out", "4.0 tapon 1 PlayButton\n4.05 key escape\n", false},
+        {"before the button is ready", "2.5 key escape\n", false},
+    };
+    for (const Case& c : cases) {
+        InterfaceWorld w(c.script, content::StartView::Home);
+        w.RunTo(4.5f);
+        EXPECT_EQ(w.runtime->QuitRequested(), c.quits) << c.name;
+    }
+}
+
+// A show still waiting is stopped by a later hide: the home button's 0.4 s and the service overlay's
+// 1.4 s would otherwise bring them back over a view that no longer has them.
+TEST(InterfacePlayTest, AHideStopsTheDelayedShowsBeforeIt) {
+    InterfaceWorld w("", content::StartView::Overview);
+    w.RunTo(2.0f);
+    GuiController& gui = w.Gui();
+    int overlayShows = 0;
+    Subscription s = gui.OnShowServiceOverlay.Subscribe([&overlayShows](bool, bool) { ++overlayShows; });
+    gui.HideOverViewToolBar();
+    w.RunTo(3.0f);
+    gui.ShowOverViewToolBar();  // the home button shows 0.4 s from now...
+    w.RunTo(3.2f);
+    gui.HideOverViewToolBar();  // ...but is hidden first
+    gui.ShowHomeScreen();       // the overlay shows 1.4 s from now...
+    w.RunTo(3.5f);
+    gui.HideHomeScreen();       // ...but the home screen goes first
+    w.RunTo(6.0f);
+    EXPECT_FALSE(gui.homeButton->guiElem->IsShown());
+    EXPECT_EQ(overlayShows, 0);
+    // Left alone, both come.
+    gui.ShowOverViewToolBar();
+    gui.ShowHomeScreen();
+    w.RunTo(8.0f);
+    EXPECT_TRUE(gui.homeButton->guiElem->IsShown());
+    EXPECT_EQ(overlayShows, 1);
 }
