@@ -79,26 +79,6 @@ void BackButton::OnBack() {
     AudioHub::Play(&AudioHub::ZoomBack);
 }
 
-// --- CloseButton ---
-
-void CloseButton::Start() {
-    Button::Start();
-    if (STColliderButton* b = TouchButton.Get())
-        release = b->OnSTColliderButtonRelease.Subscribe(*this, [](STColliderButton&, const std::shared_ptr<STTouch>&) {
-            if (GuiController* gui = GuiController::Instance()) gui->CloseCurrentToolBar();
-        });
-}
-
-void CloseButton::Show() {
-    if (GuiElement* e = guiElem.Get()) e->Show();
-    Enable();
-}
-
-void CloseButton::Hide() {
-    if (GuiElement* e = guiElem.Get()) e->Hide();
-    Disable();
-}
-
 // --- FadeButton ---
 
 void FadeButton::Start() {

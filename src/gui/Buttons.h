@@ -2,7 +2,6 @@
 // The button family: each adds one behaviour to Button.
 //   HomeButton      shows 0.4 s after it is asked to (a hide before then stops the show)
 //   BackButton      back from the zoom view to the overview, by release or back key
-//   CloseButton     closes the GUI controller's open secondary bar
 //   FadeButton      fades its material in (after 2.8 s) and out
 //   TreeButton      one tree kind of the tree bar
 //   TreeToolButton  the plant-tree button: its icon follows the tree tool's kind
@@ -60,22 +59,6 @@ protected:
 
 private:
     engine::Subscription back, release;
-};
-
-class CloseButton : public Button {
-public:
-    engine::Ref<GuiElement> guiElem;
-
-    void Show() override;
-    void Hide() override;
-
-    void Start() override;
-
-protected:
-    bool HearsMouseMoves() const override { return false; }
-
-private:
-    engine::Subscription release;
 };
 
 class FadeButton : public Button {
