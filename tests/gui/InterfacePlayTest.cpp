@@ -133,10 +133,10 @@ TEST(InterfacePlayTest, TheWholeOverviewPlaysByTouchAlone) {
         "7.5 drag 1 640 420 700 440 1.5\n"
         "10.0 tapon 1 TreeToolButton\n"
         "11.0 tapon 1 OakButton\n"
-        "11.5 down 1 520 430\n"
+        "11.5 down 1 665 430\n"
         "13.5 up 1\n"
         "14.5 tapon 1 RemoveTreeToolButton\n"
-        "15.0 drag 1 420 430 620 430 1.0\n"
+        "15.0 drag 1 565 430 765 430 1.0\n"
         "17.0 dragfrom 1 Globe 900 304 1.0\n"
         "19.0 dragfrom 1 ZoomToolButton 640 400 0.8\n"
         "22.5 tapon 1 BackButton\n"
@@ -155,6 +155,7 @@ TEST(InterfacePlayTest, TheWholeOverviewPlaysByTouchAlone) {
     EXPECT_EQ(w.Tools().CurrentTool(), w.tools.raise);
     EXPECT_GT(w.GroundUnder(640, 420), ground + 0.5f) << "raised";
 
+    w.RunTo(11.4f);
     const int oaks = Trees(TreeCategory::Oak).standing;
     w.RunTo(14.0f);
     EXPECT_EQ(Brush(), TreeCategory::Oak);
