@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/cameras/ViewsScene.h"
+#include "content/gui/ZoomViewGui.h"
 #include "content/interface/InterfaceScene.h"
 #include "content/light/LightContent.h"
 #include "content/tools/ToolsContent.h"
@@ -99,6 +100,15 @@ std::vector<Element> Elements(const Camera& cam) {
     return out;
 }
 
+// The buttons of the scene that are active but not enabled (another view's, or hidden ones).
+std::vector<Button*> DeadButtons(Scene& scene) {
+    std::vector<Button*> out;
+    for (GameObject* root : scene.RootObjects())
+        for (Button* b : root->GetComponentsInChildren<Button>())
+            if (b->gameObject().ActiveInHierarchy() && !b->IsEnabled()) out.push_back(b);
+    return out;
+}
+
 // Mean colour change inside the rectangle between two frames.
 float Change(const Texture2D& a, const Texture2D& b, const ScreenRect& r) {
     float sum = 0;
@@ -135,6 +145,16 @@ void CheckView(Runtime& runtime, const char* view, int w, int h, size_t expected
                 EXPECT_FALSE(e.hit.Overlaps(elements[j].hit)) << "touches " << elements[j].name;
             }
         }
+    }
+    // A button that does not answer must not show: a child taps it in vain (another view's bar left on
+    // screen, say, over this one's buttons).
+    for (Button* b : DeadButtons(runtime.ActiveScene())) {
+        ScreenRect drawn;
+        std::vector<Renderer*> renderers;
+        CollectRenderers(b->gameObject(), renderers);
+        for (Renderer* r : renderers) drawn.Add(cam, r->WorldBounds());
+        const ScreenRect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+        EXPECT_FALSE(!renderers.empty() && drawn.Overlaps(screen)) << b->gameObject().Name() << " shows but does not answer";
     }
     // Each element is what shows where it is drawn: taking it away changes its place on the screen.
     runtime.RunFrames(1);
@@ -173,6 +193,7 @@ TEST(InterfaceLayoutGlTest, EveryElementShowsInEveryViewOnBothScreens) {
         content::Tools tools = content::AddPlayerTools(scene);
         content::TreeTools treeTools = content::AddTreeTools(scene, tools);
         content::BuildInterface(scene, tools, treeTools);
+        content::BuildZoomViewGui(scene);  // the zoom view's bars, made with the scene and hidden elsewhere
         scene.EndBuild();
         runtime.RunFrames(2);
         content::FinishTerrainTextures();
