@@ -88,9 +88,10 @@ Usage: florimo [options]
   --promo-server URL ask the cross-promotion server at URL (http:// or https://) for the home screen's
                      promotion tile, switched on for this run only (nothing is stored); see the README
 
-Controls: drag with the left mouse button (a finger with --touch) to use the tool;
-  1 raise tool, 2 dig tool, 0 no tool; the arrow keys turn the view; n turns day into night and back;
-  t tree tool, x axe; p pine, b birch, s spruce, a alder, o oak (each picks the tree tool).
+Controls: tap the buttons and drag on the map with the left mouse button (a finger with --touch).
+  Keys press the same buttons: Return play, 1 raise, 2 dig, t plant-tree (again: the tree bar),
+  x axe, z magnifier; p pine, b birch, s spruce, a alder, o oak while the tree bar is open;
+  Escape back; the arrow keys turn the globe; n turns day into night and back.
 Demo: florimo --touch --script content/demos/sculpt.txt --frames 1500 --screenshot sculpt.png
       florimo --touch --seed 5 --script content/demos/trees.txt --frames 2250 --screenshot trees.png
 

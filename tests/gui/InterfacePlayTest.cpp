@@ -8,6 +8,7 @@
 #include "src/gui/GuiAlignment.h"
 #include "src/gui/MagnifyingGlass.h"
 #include "src/gui/OverViewToolBar.h"
+#include "src/tools/DigTool.h"
 #include "src/tools/RaiseTool.h"
 #include "src/tools/RemoveTreeTool.h"
 #include "src/tools/TreeTool.h"
@@ -225,4 +226,65 @@ TEST(InterfacePlayTest, AHideStopsTheDelayedShowsBeforeIt) {
     w.RunTo(8.0f);
     EXPECT_TRUE(gui.homeButton->guiElem->IsShown());
     EXPECT_EQ(overlayShows, 1);
+}
+
+// A key presses its on-screen button through the button's own finger: it does what a tap there does,
+// and nothing where the button is hidden or the parental gate is up.
+TEST(InterfacePlayTest, KeysPressTheButtonsAFingerWould) {
+    enum class Tool { Raise, Dig, Tree, Axe };
+    struct Case {
+        const char* name;
+        const char* script;
+        bool gate;
+        Tool tool;
+        TreeCategory brush;  // with the tree tool
+        bool treeBarOpen;
+    };
+    const Case cases[] = {
+        {"1 raises", "1.0 key 1\n", false, Tool::Raise, TreeCategory::None, false},
+        {"2 digs", "1.0 key 2\n", false, Tool::Dig, TreeCategory::None, false},
+        {"x fells", "1.0 key x\n", false, Tool::Axe, TreeCategory::None, false},
+        {"t opens the tree bar", "1.0 key t\n", false, Tool::Tree, TreeCategory::Pine, true},
+        {"t held opens it once, on the lift", "1.0 keydown t\n2.0 keyup t\n", false, Tool::Tree, TreeCategory::Pine, true},
+        {"b picks birch on the open bar", "1.0 key t\n2.2 key b\n", false, Tool::Tree, TreeCategory::Birch, false},
+        {"b does nothing while the bar is closed", "1.0 key b\n", false, Tool::Tree, TreeCategory::Pine, false},
+        {"keys rest while the gate is up", "1.0 key 1\n1.5 key t\n", true, Tool::Tree, TreeCategory::Pine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static bool gate = false;
+        gate = c.gate;
+        ParentalGateVisible = [] { return gate; };
+        {
+            InterfaceWorld w(c.script, content::StartView::Overview);
+            w.RunTo(3.0f);
+            const NatureTool* expected = c.tool == Tool::Raise ? static_cast<NatureTool*>(w.tools.raise)
+                                         : c.tool == Tool::Dig ? static_cast<NatureTool*>(w.tools.dig)
+                                         : c.tool == Tool::Axe ? static_cast<NatureTool*>(w.treeTools.axe)
+                                                               : static_cast<NatureTool*>(w.treeTools.tree);
+            EXPECT_EQ(w.Tools().CurrentTool(), expected);
+            if (c.tool == Tool::Tree) {
+                EXPECT_EQ(Brush(), c.brush);
+            }
+            EXPECT_EQ(TreeBarOpen(), c.treeBarOpen);
+        }
+        ParentalGateVisible = nullptr;
+    }
+}
+
+// Return plays from the home screen and Escape comes back from the zoom view, each once per press.
+TEST(InterfacePlayTest, ReturnAndEscapeGoThroughTheViewsOncePerPress) {
+    using View = CameraController::View;
+    InterfaceWorld w("4.0 key return\n7.0 key z\n7.5 down 1 640 420\n+0.4 up 1\n11.0 key escape\n14.0 key escape\n", content::StartView::Home);
+    w.RunTo(3.9f);
+    EXPECT_EQ(w.Views().CurrentView(), View::Home);
+    w.RunTo(6.9f);
+    EXPECT_EQ(w.Views().CurrentView(), View::Overview) << "Return pressed the play button";
+    w.RunTo(10.9f);
+    EXPECT_EQ(w.Views().CurrentView(), View::Zoom) << "z brought the glass out, and the hold dived";
+    w.RunTo(13.9f);
+    EXPECT_EQ(w.Views().CurrentView(), View::Overview) << "one Escape: back to the overview, not on home";
+    w.RunTo(17.0f);
+    EXPECT_EQ(w.Views().CurrentView(), View::Home) << "the next Escape presses the home button";
+    EXPECT_FALSE(w.runtime->QuitRequested());
 }
