@@ -33,6 +33,9 @@ struct MixVoice {
     bool paused = false;
     bool ended = false;  // set by the mixer when a clip that does not loop has played out
     bool fresh = true;   // starts at its gains instead of ramping to them
+    // Brought up from a rate below the device's through the band-limited interpolator instead of the
+    // straight line between two samples, which mirrors the clip's band above its half rate.
+    bool bandLimited = false;
 };
 
 // What the main thread sets for the whole mix, inside Edit.

@@ -284,6 +284,7 @@ void AudioSystem::Sync() {
                 m.data = v.clip->Pcm().data();
                 m.frames = v.clip->samples();
                 m.channels = v.clip->channels();
+                m.bandLimited = v.clip->frequency() < mixer.SampleRate();
                 m.bus = static_cast<int>(v.owner ? v.owner->bus : AudioBus::Effects);
                 m.active = true;
                 v.pushed = true;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,9 @@ constexpr float Frame = 1 / 60.0f;
 
 std::shared_ptr<AudioClip> Sine(float hz, float seconds, float amplitude = 0.8f, int rate = 44100) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
+    // In doubles: a float phase of thousands of radians is a few thousandths of a radian off.
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * std::sin(2 * Mathf::PI * hz * static_cast<float>(i) / static_cast<float>(rate));
+        s[i] = amplitude * static_cast<float>(std::sin(2 * 3.14159265358979323846 * hz * static_cast<double>(i) / rate));
     return AudioClip::FromSamples("sine", s, 1, rate);
 }
 
@@ -115,6 +117,66 @@ TEST_F(OfflineMix, LoopingSourceAtADistanceHasTheExpectedLevel) {
         runtime.ActiveScene().DestroyImmediate(&s.gameObject());
         (void)Listen(1.0f);  // the stopped voice's glide and the limiter settle before the next case
     }
+}
+
+// Amplitude of the tone of `hz` in the left channel of a stereo mix at `rate` (one bin of its discrete
+// Fourier transform; the mix holds whole cycles of it).
+double ToneAmplitude(const std::vector<float>& mix, double hz, int rate) {
+    const size_t n = mix.size() / 2;
+    double re = 0, im = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979323846 * hz * static_cast<double>(i) / rate;
+        re += mix[2 * i] * std::cos(a);
+        im -= mix[2 * i] * std::sin(a);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(n);
+}
+
+// A loop kept at 24 kHz is brought up to the device's rate without colouring or mirroring it. The
+// straight line between samples, which this replaces, has on a 48 kHz device the response
+// (1 + cos(2 pi f / 48 kHz)) / 2: a 2.6 kHz tone 0.25 dB low and its mirror at 21.4 kHz only 30.6 dB
+// below it. The band-limited interpolator keeps the tone within 0.05 dB and puts the mirror 80 dB down
+// or more; sample by sample the mix is the tone played from a clip at the device's rate, within 70 dB
+// (no delay, nothing from the positions between the tabulated ones that a 44.1 kHz device takes).
+TEST(ResampledMix, ALoopAt24KilohertzKeepsItsTonesAndLosesTheirMirrorImages) {
+    Log::SetEcho(false);
+    AudioListener::volume = 1;
+    AudioListener::pause = false;
+    struct Case {
+        int deviceRate;
+        float hz;
+    } cases[] = {{48000, 2600}, {48000, 7000}, {44100, 2600}, {44100, 7000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.deviceRate) + " Hz device, " + std::to_string(c.hz) + " Hz tone");
+        // The same tone played from 24 kHz and, as the reference, from a clip at the device's own rate.
+        std::vector<float> mix[2];
+        for (int reference = 0; reference < 2; ++reference) {
+            Runtime runtime;
+            auto out = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::Manual, c.deviceRate);
+            NullAudioOutput* output = out.get();
+            AudioSystem audio(runtime, std::move(out));
+            runtime.ActiveScene().CreateGameObject("Ears").AddComponent<AudioListener>();
+            auto& s = runtime.ActiveScene().CreateGameObject("Bed").AddComponent<AudioSource>();
+            s.clip = Sine(c.hz, 1.0f, 0.5f, reference ? c.deviceRate : 24000);  // whole cycles: a seamless loop
+            s.loop = true;
+            s.Play();
+            runtime.Step(Frame);
+            (void)output->Render(c.deviceRate / 10);
+            mix[reference] = output->Render(c.deviceRate);  // one second: whole cycles of both tones
+        }
+        const double tone = ToneAmplitude(mix[0], c.hz, c.deviceRate), wanted = ToneAmplitude(mix[1], c.hz, c.deviceRate);
+        ASSERT_GT(wanted, 0.1);
+        EXPECT_NEAR(20 * std::log10(tone / wanted), 0, 0.05) << "dB against the reference";
+        EXPECT_LT(20 * std::log10(ToneAmplitude(mix[0], 24000 - c.hz, c.deviceRate) / tone), -80)
+            << "the mirror image at " << 24000 - c.hz << " Hz, dB";
+        double error = 0, power = 0;
+        for (size_t i = 0; i < mix[0].size(); ++i) {
+            error += (mix[0][i] - mix[1][i]) * static_cast<double>(mix[0][i] - mix[1][i]);
+            power += mix[1][i] * static_cast<double>(mix[1][i]);
+        }
+        EXPECT_LT(10 * std::log10(error / power), -70) << "dB of difference from the reference";
+    }
+    Log::SetEcho(true);
 }
 
 TEST_F(OfflineMix, SoundsFromTheRightAreLouderOnTheRight) {
