@@ -188,6 +188,8 @@ public:
     void LoadScene(const std::string& name);
     // Builds the scene over the next frames and activates it when allowed; null for unknown names.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // The scene a background load is building (its components not yet awake), or null.
+    [[nodiscard]] Scene* LoadingScene() { return background ? background->scene.get() : nullptr; }
 
     // Called by the Runtime at the end of each frame.
     void EndOfFrame();

@@ -24,6 +24,15 @@ namespace engine {
 class Renderer;
 class RenderTexture;
 
+// What a draw may need of a shader's program besides the shader itself, for warming programs up ahead
+// of their first draw (a backend compiles one program per shader and set of these it meets).
+namespace ShaderFeature {
+inline constexpr unsigned Skinned = 1;      // moved by bone matrices
+inline constexpr unsigned Shadows = 2;      // reads the main light's shadow map
+inline constexpr unsigned PointLights = 4;  // lit by point lights
+inline constexpr unsigned Fog = 8;          // fogged
+}  // namespace ShaderFeature
+
 // Draws in queues from here on are transparent: drawn after the opaque ones, back to front, and cast no shadows.
 inline constexpr int TransparentQueueStart = 2500;
 
@@ -129,6 +138,15 @@ public:
     virtual void Blit(const std::shared_ptr<Texture>& source, RenderTexture* dest, const Material& material) = 0;
     // Makes the GPU side of a render texture now.
     virtual bool CreateRenderTexture(RenderTexture& texture) = 0;
+    // Outside a frame's camera passes: builds the shader's program for these features (ShaderFeature)
+    // ahead of its first draw and draws with it once into a tiny target of its own, so that the driver
+    // has compiled what a draw with it needs. True when it built a program, false when the program was
+    // there already or the backend builds none.
+    virtual bool WarmUpShader(const Shader& shader, unsigned features) {
+        (void)shader;
+        (void)features;
+        return false;
+    }
 };
 
 }  // namespace engine

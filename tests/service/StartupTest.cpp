@@ -2,8 +2,14 @@
 // the intro, and the loader's fades around the background load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/service/ServiceContent.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/null/NullBackend.h"
 #include "engine/core/Time.h"
 #include "src/gui/IntroController.h"
 #include "src/gui/LoaderController.h"
@@ -114,6 +120,54 @@ TEST(StartupTest, TheLoaderSwitchesOnlyAfterItsFadeToWhite) {
         ++sampled;
     }
     EXPECT_GT(sampled, 0);
+}
+
+// Once the main scene is built, the loader warms up the shaders of its renderers (a skinned one with
+// its bones) and those made for its materials, each once, and fades out only after the last of them.
+TEST(StartupTest, TheLoaderWarmsTheMainScenesShadersBeforeItFadesOut) {
+    StartupWorld w;
+    auto backendOwned = std::make_unique<engine::NullBackend>();
+    engine::NullBackend& backend = *backendOwned;
+    engine::RenderSystem renderer(w.runtime, std::move(backendOwned));
+    const auto plain = std::make_shared<engine::Shader>("Test/Plain", "", "");
+    const auto skinned = std::make_shared<engine::Shader>("Test/Skinned", "", "");
+    engine::Resources::Register<engine::Shader>("Shaders/Test/Registered", std::make_shared<engine::Shader>("Test/Registered", "", ""));
+    w.runtime.Scenes().RegisterScene("Main", std::vector<SceneManager::Builder>{
+                                                 [plain](engine::Scene& s) {
+                                                     s.CreateGameObject("Ground").AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                                                         std::make_shared<engine::Material>(plain, "Ground"));
+                                                     s.CreateGameObject("Rock").AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                                                         std::make_shared<engine::Material>(plain, "Rock"));
+                                                 },
+                                                 [skinned](engine::Scene& s) {
+                                                     s.CreateGameObject("Hare").AddComponent<engine::SkinnedMeshRenderer>().SetSharedMaterial(
+                                                         std::make_shared<engine::Material>(skinned, "Hare"));
+                                                 },
+                                             });
+    w.host.movie = RecordingHost::Movie::PauseResume;
+    ASSERT_GE(w.FramesUntil("Loader", 30), 0);
+    const auto warmed = [&](const std::string& name, unsigned features) {
+        return std::count(backend.warmUps.begin(), backend.warmUps.end(), std::make_pair(name, features));
+    };
+    size_t warmedBeforeFadeOut = 0;
+    bool fadingOut = false;
+    float lastAlpha = 1;
+    while (w.Scene() == "Loader" && Time::time < 20) {
+        const float alpha = w.runtime.ActiveScene().FindObjectOfType<LoaderController>()->Alpha();
+        if (!fadingOut && lastAlpha == 0 && alpha > 0) {
+            fadingOut = true;
+            warmedBeforeFadeOut = backend.warmUps.size();
+        }
+        lastAlpha = alpha;
+        w.Frames(1);
+    }
+    ASSERT_EQ(w.Scene(), "Main");
+    EXPECT_EQ(warmed("Test/Plain", 0), 1) << "two materials of one shader warm it once";
+    EXPECT_EQ(warmed("Test/Skinned", engine::ShaderFeature::Skinned), 1);
+    EXPECT_EQ(warmed("Test/Registered", 0), 1);
+    EXPECT_TRUE(fadingOut);
+    EXPECT_EQ(warmedBeforeFadeOut, backend.warmUps.size()) << "nothing is warmed once the fade to white began";
+    engine::Resources::Remove("Shaders/Test/Registered");
 }
 
 }  // namespace

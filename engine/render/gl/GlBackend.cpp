@@ -124,6 +124,7 @@ struct GlBackend::Impl {
     bool gpuSkinning = true;
 
     std::unique_ptr<GlTarget> screen;
+    std::unique_ptr<GlTarget> warmTarget;  // 4 x 4, where warm-ups draw
     int screenWidth = 1, screenHeight = 1;
     bool screenFailed = false;
 
@@ -162,6 +163,7 @@ struct GlBackend::Impl {
     ~Impl() {
         // Delete what is ours while the context still lives, then let every asset's copy know.
         screen.reset();
+        warmTarget.reset();
         blitQuad.reset();
         depthShader.reset();
         cutoutDepthShader.reset();
@@ -1007,6 +1009,42 @@ void GlBackend::BeginCamera(const CameraPass& pass) {
         glClear(bits);
     }
     s.BindShadowMap();
+}
+
+static_assert(ShaderFeature::Skinned == GlVariant::Skinned && ShaderFeature::Shadows == GlVariant::Shadows &&
+              ShaderFeature::PointLights == GlVariant::PointLights && ShaderFeature::Fog == GlVariant::Fog);
+
+bool GlBackend::WarmUpShader(const Shader& shader, unsigned features) {
+    Impl& s = *impl;
+    if (s.inPass) return false;
+    const int64_t before = s.counters.programsBuilt;
+    GlProgram* p = s.EnsureProgram(shader, features);
+    if (!p || s.counters.programsBuilt == before) return false;
+    if (!s.warmTarget) {
+        s.warmTarget = std::make_unique<GlTarget>(s.context);
+        std::string error;
+        if (!s.warmTarget->Build(4, 4, 0, true, error)) {
+            Log::Warning("GL: no target to warm shaders up in: " + error);
+            s.warmTarget.reset();
+            s.ForgetTextureUnits();
+            return true;
+        }
+        s.ForgetTextureUnits();
+    }
+    // One draw with the shader's own state: a software driver compiles its code for a state at the
+    // first draw, not at the link.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.warmTarget->DrawFbo());
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, 4, 4);
+    s.Use(p->program);
+    s.ApplyState(shader.State(), false);
+    GlMesh* g = s.EnsureMesh(*s.blitQuad);
+    glBindVertexArray(g->vao);
+    const GlMesh::Range& r = g->ranges[0];
+    glDrawElements(r.mode, r.count, g->indexType, reinterpret_cast<const void*>(r.offset));
+    glBindVertexArray(0);
+    s.CheckErrors("a shader's warm-up");
+    return true;
 }
 
 void GlBackend::Draw(const DrawCommand& d) {

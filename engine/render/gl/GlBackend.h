@@ -59,6 +59,7 @@ public:
     bool ReadPixels(const RenderTexture* source, const RectInt& rect, std::vector<Color32>& out) override;
     void Blit(const std::shared_ptr<Texture>& source, RenderTexture* dest, const Material& material) override;
     bool CreateRenderTexture(RenderTexture& texture) override;
+    bool WarmUpShader(const Shader& shader, unsigned features) override;
 
     struct Impl;
 

@@ -2,7 +2,9 @@
 // A backend that draws nothing and records every draw of the last frame, so that headless tests can
 // assert what the game drew: which mesh with which material, matrix, layer and property values, by
 // which camera, in which order.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -57,6 +59,14 @@ public:
     // DrawRecord::bones); 0, the default, has them skinned on the CPU.
     explicit NullBackend(int gpuBones = 0) : gpuBones(gpuBones) {}
     [[nodiscard]] const char* Name() const override { return "null"; }
+    // Warm-ups asked for, in order: the shader's name and its features. True the first time of each.
+    bool WarmUpShader(const Shader& shader, unsigned features) override {
+        const std::pair<std::string, unsigned> w(shader.Name(), features);
+        const bool first = std::find(warmUps.begin(), warmUps.end(), w) == warmUps.end();
+        warmUps.push_back(w);
+        return first;
+    }
+    std::vector<std::pair<std::string, unsigned>> warmUps;
     [[nodiscard]] int MaxGpuBones() const override { return gpuBones; }
 
     // The last completed frame (or the frame being drawn, between BeginFrame and EndFrame).
