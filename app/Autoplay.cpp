@@ -141,9 +141,28 @@ public:
                 Drag(Uniform(0.3f, 1.0f), a, Near(a), Uniform(0.4f, 1.2f));
             }
         }
+        if (Chance(0.5f)) Feed();
+        if (Chance(0.4f)) Photograph();
         Press(Uniform(1.0f, 3.0f), "BackButton");
         Pause(1.8f);  // the way back
         tool = Tool::Tree;  // the tool bar picks the plant-tree tool whenever it shows
+    }
+    // Food dragged out of one of the zoom view's boxes onto the ground in front, then a wait while the
+    // animals come to it.
+    void Feed() {
+        static const char* const boxes[] = {"BlueBerryToolButton", "RedBerryToolButton", "AcornToolButton",
+                                            "MushroomToolButton", "FishToolButton"};
+        const std::pair<int, int> ground{static_cast<int>(w * Uniform(0.3f, 0.7f)), static_cast<int>(h * Uniform(0.45f, 0.7f))};
+        DragFrom(Uniform(0.4f, 1.2f), boxes[Int(0, 5)], ground, Uniform(0.8f, 1.5f));
+        Pause(Uniform(2.0f, 6.0f));
+    }
+    // The camera picked, the viewfinder tapped; the picture slides up and a tap on the backdrop closes
+    // it after a look, and the next picture may follow 2 s later.
+    void Photograph() {
+        Press(Uniform(0.5f, 1.5f), "CameraButton");
+        Press(Uniform(0.8f, 2.0f), "MiddleIndicator");
+        Press(Uniform(2.5f, 4.0f), "PhotoBackground");
+        Pause(2.2f);
     }
     void VisitHome() {
         Press(Uniform(0.3f, 0.8f), "HomeButton");

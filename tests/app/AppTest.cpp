@@ -69,8 +69,14 @@ TEST(AutoplayTest, SameSeedSameScriptAndEveryKindOfPlayWithinTenMinutes) {
     EXPECT_EQ(a.substr(firstAction, a.find('\n', firstAction) - firstAction).find("tapon 1 PlayButton"), 7u) << "its first action";
     for (const char* action : {"RaiseToolButton", "DigToolButton", "TreeToolButton", "PineButton", "BirchButton",
                                "SpruceButton", "AspenButton", "OakButton", "RemoveTreeToolButton", "dragfrom 1 ZoomToolButton",
-                               "tapon 1 BackButton", "tapon 1 HomeButton", "dragfrom 1 Globe", "drag 1", "tap 1", "down 1"})
+                               "tapon 1 BackButton", "tapon 1 HomeButton", "dragfrom 1 Globe", "drag 1", "tap 1", "down 1",
+                               "tapon 1 CameraButton", "tapon 1 MiddleIndicator", "tapon 1 PhotoBackground"})
         EXPECT_NE(a.find(action), std::string::npos) << action;
+    // Food dragged out of the zoom view's boxes.
+    int fed = 0;
+    for (const char* box : {"BlueBerry", "RedBerry", "Acorn", "Mushroom", "Fish"})
+        fed += a.find(std::string("dragfrom 1 ") + box + "ToolButton") != std::string::npos;
+    EXPECT_GE(fed, 1);
     for (const char* key : {"key ", "keydown", "keyup"}) EXPECT_EQ(a.find(key), std::string::npos) << key;
 
     // Long enough: the times add up to at least what was asked for.
