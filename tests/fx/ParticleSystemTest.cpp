@@ -302,6 +302,7 @@ TEST_F(ParticleSystemTest, ColourAndSizeOverLifetime) {
 TEST_F(ParticleSystemTest, LifetimeTablesAreSampledAgainOnlyWhenTheirCurvesChange) {
     ParticleSystem& ps = Quiet(1);
     ps.main.startLifetime = 4;
+    ps.main.startSize = 0.5f;
     ps.colorOverLifetime.enabled = true;
     ps.colorOverLifetime.color = Gradient::TwoColors({1, 0, 0, 1}, {0, 0, 1, 1});
     ps.sizeOverLifetime.enabled = true;
@@ -318,7 +319,7 @@ TEST_F(ParticleSystemTest, LifetimeTablesAreSampledAgainOnlyWhenTheirCurvesChang
     ps.sizeOverLifetime.size = MinMaxCurve(1, AnimationCurve::Linear(0, 2, 1, 2));
     ps.Simulate(0.1f);
     EXPECT_EQ(ps.TableBakes(), 4);
-    EXPECT_NEAR(ps.ParticleSize(0), 2.0f * ps.main.startSize.Evaluate(0), 0.05f);
+    EXPECT_NEAR(ps.ParticleSize(0), 1.0f, 0.02f) << "twice its start size of 0.5";
 }
 
 TEST_F(ParticleSystemTest, RateOverDistanceFollowsTheEmittersPath) {
