@@ -204,8 +204,7 @@ CameraRotation& AddGlobe(Scene& scene, Camera& gui) {
 
 }  // namespace
 
-CameraController& BuildViews(Scene& scene, StartView start) {
-    RegisterLightContent();
+Camera& BuildGuiCamera(Scene& scene) {
     // The interface camera draws last, over the world, far from it.
     GameObject& guiObject = scene.CreateGameObject("GuiCamera");
     guiObject.transform().SetPosition({0, -2000, 0});
@@ -218,6 +217,13 @@ CameraController& BuildViews(Scene& scene, StartView start) {
     gui.clearFlags = CameraClearFlags::Depth;
     gui.cullingMask = 1u << GuiLayer;
     guiObject.SetLayer(GuiLayer);
+    return gui;
+}
+
+CameraController& BuildViews(Scene& scene, StartView start) {
+    RegisterLightContent();
+    Camera& gui = BuildGuiCamera(scene);
+    GameObject& guiObject = gui.gameObject();
     auto& fade = guiObject.AddComponent<CameraFade>();
     const json& f = Section("Fade");
     Read(f, "FadeInCurve", fade.FadeInCurve);

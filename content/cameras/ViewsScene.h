@@ -4,6 +4,7 @@
 // in for the tool bars' view buttons. Build after the world (content::BuildWorld without its
 // provisional camera).
 namespace engine {
+class Camera;
 class Scene;
 }
 
@@ -20,6 +21,8 @@ inline constexpr int AnimalTapLayer = 10;
 
 enum class StartView { Home, Overview, Zoom };
 
+// The orthographic camera that draws the interface over the world, on the interface layer.
+engine::Camera& BuildGuiCamera(engine::Scene& scene);
 CameraController& BuildViews(engine::Scene& scene, StartView start);
 
 // The zoom camera at its closest to the ground (world units) and its field of view (degrees): the most

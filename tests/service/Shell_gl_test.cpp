@@ -32,17 +32,7 @@ Camera& InterfaceScene(Scene& scene) {
     GameObject& world = scene.CreateGameObject("Main Camera");
     world.SetTag("MainCamera");
     world.AddComponent<Camera>().backgroundColor = Color(0.72f, 0.86f, 0.96f, 1);
-    GameObject& guiObject = scene.CreateGameObject("GuiCamera");
-    guiObject.transform().SetPosition({0, -2000, 0});
-    Camera& gui = guiObject.AddComponent<Camera>();
-    gui.orthographic = true;
-    gui.orthographicSize = 5;
-    gui.nearClipPlane = 0.1f;
-    gui.farClipPlane = 50;
-    gui.depth = 10;
-    gui.clearFlags = CameraClearFlags::Depth;
-    gui.cullingMask = 1u << florimo::content::GuiLayer;
-    return gui;
+    return florimo::content::BuildGuiCamera(scene);
 }
 
 TEST(ShellGlTest, TheHomeScreenShowsTheGrownUpTiles) {
